@@ -1,0 +1,15 @@
+// The process-wide pseudo-random generator: seeded once, draws in [0, 2^31 - 1].
+#pragma once
+
+#include <cstdint>
+
+namespace engine::random {
+
+constexpr int32_t kMax = 2147483647;
+
+void seed(uint32_t s);
+int32_t next();
+// next() scaled to [0, 1) as r * 2^-31.
+double nextUnit();
+
+}  // namespace engine::random
