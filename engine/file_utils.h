@@ -1,0 +1,36 @@
+// Where the game's files are: the asset directory (read-only) and the writable data directory.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    void setAssetPath(const std::string& dir);
+    const std::string& getAssetPath() const { return assetPath_; }
+    // The data directory is created (with its parents) when set.
+    bool setWritablePath(const std::string& dir);
+    const std::string& getWritablePath() const { return writablePath_; }
+
+    // An absolute path stays as it is; a relative name is taken under the asset directory.
+    std::string fullPathForFilename(const std::string& file) const;
+    bool isFileExist(const std::string& path) const;
+    // The whole file, or nothing when it cannot be read.
+    std::optional<std::string> getDataFromFile(const std::string& path) const;
+    // Writes a file so that a crash leaves either the old or the new content: a temporary file beside it
+    // is written, synced and renamed over it.
+    bool writeFileAtomically(const std::string& path, const std::string& data) const;
+
+    // The default data directory: $XDG_DATA_HOME/hoopstreak, else ~/.local/share/hoopstreak.
+    static std::string defaultWritablePath();
+
+private:
+    std::string assetPath_;
+    std::string writablePath_;
+};
+
+}  // namespace engine
