@@ -22,7 +22,8 @@ void NullRenderer::drawQuads(const Texture* texture, const Vertex* vertices, int
     stats_.quads += quadCount;
     for (int q = 0; q < quadCount; ++q) {
         DrawnQuad d{texture, {}, !clips_.empty(), clips_.empty() ? Rect() : clips_.back()};
-        for (int i = 0; i < 4; ++i) d.corners[i] = vertices[q * 4 + i];
+        for (int i = 0; i < 4; ++i)
+            d.corners[i] = vertices[q * 4 + i];
         quads_.push_back(d);
     }
 }
@@ -37,6 +38,8 @@ void NullRenderer::popClip() {
     if (!clips_.empty()) clips_.pop_back();
 }
 
-void NullRenderer::endFrame() { flush(); }
+void NullRenderer::endFrame() {
+    flush();
+}
 
 }  // namespace engine

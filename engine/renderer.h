@@ -20,7 +20,7 @@ struct Vertex {
 
 // Quads are four vertices each in the order bottom-left, bottom-right, top-left, top-right.
 class Renderer {
-public:
+  public:
     struct Stats {
         int drawCalls = 0;  // backend geometry calls this frame
         int quads = 0;
@@ -41,7 +41,7 @@ public:
 // Draws nothing; counts what it was given and merges like a real backend would, so tests can see the
 // calls a frame makes.
 class NullRenderer : public Renderer {
-public:
+  public:
     void beginFrame(Color4B clear) override;
     void drawQuads(const Texture* texture, const Vertex* vertices, int quadCount) override;
     void pushClip(const Rect& designRect) override;
@@ -58,7 +58,7 @@ public:
     };
     const std::vector<DrawnQuad>& getQuads() const { return quads_; }
 
-private:
+  private:
     void flush();
 
     Stats stats_;

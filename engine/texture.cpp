@@ -38,8 +38,12 @@ void TextureCache::addTexture(const std::string& key, RefPtr<Texture> texture) {
     textures_[key] = std::move(texture);
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
+void TextureCache::removeTextureForKey(const std::string& key) {
+    textures_.erase(key);
+}
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 }  // namespace engine

@@ -12,12 +12,12 @@ namespace engine {
 
 // What a drawing backend keeps for a texture (an SDL texture, a surface...).
 class TextureBackendData {
-public:
+  public:
     virtual ~TextureBackendData() = default;
 };
 
 class Texture : public Ref {
-public:
+  public:
     Texture(std::string name, int widthPixels, int heightPixels, bool placeholder = false);
 
     const std::string& getName() const { return name_; }
@@ -30,7 +30,7 @@ public:
     TextureBackendData* getBackendData() const { return backend_.get(); }
     void setBackendData(std::unique_ptr<TextureBackendData> data) { backend_ = std::move(data); }
 
-private:
+  private:
     std::string name_;
     int width_;
     int height_;
@@ -41,7 +41,7 @@ private:
 // Turns a file (a name under the asset directory, or an absolute path) into a texture. The media layer
 // installs one; without it every file is a placeholder.
 class TextureLoader {
-public:
+  public:
     virtual ~TextureLoader() = default;
     // Null when the file cannot be read or decoded.
     virtual RefPtr<Texture> load(const std::string& file) = 0;
@@ -50,7 +50,7 @@ public:
 };
 
 class TextureCache {
-public:
+  public:
     static TextureCache* getInstance();
 
     // The texture for a file, loaded on first use. A file that cannot be loaded gives the placeholder and one
@@ -69,7 +69,7 @@ public:
 
     static constexpr int kPlaceholderSize = 64;
 
-private:
+  private:
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     TextureLoader* loader_ = nullptr;
 };

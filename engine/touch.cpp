@@ -1,0 +1,126 @@
+#include "engine/touch.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "engine/menu.h"
+#include "engine/node.h"
+
+namespace engine {
+
+void TouchDispatcher::queue(TouchPhase phase, int id, Vec2 designPoint) {
+    queue_.push_back({phase, id, designPoint});
+}
+
+void TouchDispatcher::discardQueued() {
+    queue_.clear();
+    active_.clear();
+    claimedBy_.clear();
+}
+
+void TouchDispatcher::reset() {
+    discardQueued();
+    layers_.clear();
+    menus_.clear();
+}
+
+void TouchDispatcher::addLayer(Layer* layer) {
+    if (std::find(layers_.begin(), layers_.end(), layer) == layers_.end()) layers_.push_back(layer);
+}
+
+void TouchDispatcher::removeLayer(Layer* layer) {
+    std::erase(layers_, layer);
+}
+
+void TouchDispatcher::addMenu(Menu* menu) {
+    if (std::find(menus_.begin(), menus_.end(), menu) == menus_.end()) menus_.push_back(menu);
+}
+
+void TouchDispatcher::removeMenu(Menu* menu) {
+    std::erase(menus_, menu);
+    for (auto it = claimedBy_.begin(); it != claimedBy_.end();)
+        it = it->second == menu ? claimedBy_.erase(it) : std::next(it);
+}
+
+void TouchDispatcher::dispatch() {
+    // Take the queue first: a handler may queue more (for the next frame).
+    std::vector<Event> events;
+    events.swap(queue_);
+    size_t i = 0;
+    std::vector<RefPtr<Touch>> set;  // keeps ended touches alive while they are delivered
+    std::vector<Touch*> forLayers;
+    while (i < events.size()) {
+        const TouchPhase phase = events[i].phase;
+        set.clear();
+        forLayers.clear();
+        for (; i < events.size() && events[i].phase == phase; ++i) {
+            const Event& e = events[i];
+            RefPtr<Touch> touch;
+            if (phase == TouchPhase::Began) {
+                touch = RefPtr<Touch>(new Touch(e.id, e.point));
+                active_[e.id] = touch;
+                claimedBy_.erase(e.id);
+            } else {
+                auto it = active_.find(e.id);
+                if (it == active_.end()) {
+                    log("touch: %s for finger %d that never began ignored",
+                        phase == TouchPhase::Moved ? "move" : "end", e.id);
+                    continue;
+                }
+                touch = it->second;
+                touch->moveTo(e.point);
+                if (phase != TouchPhase::Moved) active_.erase(it);
+            }
+            set.push_back(touch);
+
+            // Menus take fingers that begin on one of their items, and keep them to the end.
+            Menu* owner = nullptr;
+            if (phase == TouchPhase::Began) {
+                std::vector<Menu*> menus = menus_;
+                for (Menu* m : menus) {
+                    if (std::find(menus_.begin(), menus_.end(), m) == menus_.end()) continue;
+                    if (m->touchBegan(touch.get())) {
+                        claimedBy_[e.id] = m;
+                        owner = m;
+                        break;
+                    }
+                }
+            } else if (auto c = claimedBy_.find(e.id); c != claimedBy_.end()) {
+                owner = c->second;
+                if (phase == TouchPhase::Moved)
+                    owner->touchMoved(touch.get());
+                else if (phase == TouchPhase::Ended)
+                    owner->touchEnded(touch.get());
+                else
+                    owner->touchCancelled(touch.get());
+                if (phase != TouchPhase::Moved) claimedBy_.erase(e.id);
+            }
+            if (!owner) forLayers.push_back(touch.get());
+        }
+        if (!forLayers.empty()) deliver(phase, forLayers);
+    }
+}
+
+void TouchDispatcher::deliver(TouchPhase phase, const std::vector<Touch*>& touches) {
+    std::vector<RefPtr<Layer>> layers(layers_.begin(), layers_.end());
+    for (auto& layer : layers) {
+        // Skip a layer that a handler before it removed.
+        if (std::find(layers_.begin(), layers_.end(), layer.get()) == layers_.end()) continue;
+        switch (phase) {
+            case TouchPhase::Began:
+                layer->onTouchesBegan(touches);
+                break;
+            case TouchPhase::Moved:
+                layer->onTouchesMoved(touches);
+                break;
+            case TouchPhase::Ended:
+                layer->onTouchesEnded(touches);
+                break;
+            case TouchPhase::Cancelled:
+                layer->onTouchesCancelled(touches);
+                break;
+        }
+    }
+}
+
+}  // namespace engine
