@@ -1,0 +1,387 @@
+#include "engine/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "engine/file_utils.h"
+#include "engine/log.h"
+
+namespace fs = std::filesystem;
+using engine::SettingsStore;
+
+namespace {
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Files in `dir` whose names start with `prefix`.
+std::vector<fs::path> filesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class SettingsStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/settings_test.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        path_ = (dir_ / SettingsStore::kFileName).string();
+        engine::clearLogs();
+    }
+    void TearDown() override {
+        store_.close();
+        fs::remove_all(dir_);
+    }
+
+    void reopen() {
+        store_.close();
+        ASSERT_TRUE(store_.open(path_));
+    }
+
+    fs::path dir_;
+    std::string path_;
+    SettingsStore store_;
+};
+
+TEST_F(SettingsStoreTest, MissingKeysReadTheDefaults) {
+    ASSERT_TRUE(store_.open(path_));
+    EXPECT_EQ(store_.getIntegerForKey("none"), 0);
+    EXPECT_EQ(store_.getFloatForKey("none"), 0.0f);
+    EXPECT_EQ(store_.getStringForKey("none"), "");
+    EXPECT_FALSE(store_.getBoolForKey("none"));
+    EXPECT_EQ(store_.getIntegerForKey("none", 9), 9);
+    EXPECT_EQ(store_.getFloatForKey("none", 2.5f), 2.5f);
+    EXPECT_EQ(store_.getStringForKey("none", "dflt"), "dflt");
+    EXPECT_TRUE(store_.getBoolForKey("none", true));
+    EXPECT_FALSE(store_.hasKey("none"));
+
+    // The given default is for a missing key only: stored text that holds no number reads as zero.
+    store_.setStringForKey("word", "abc");
+    EXPECT_EQ(store_.getIntegerForKey("word", 9), 0);
+    EXPECT_EQ(store_.getFloatForKey("word", 2.5f), 0.0f);
+    EXPECT_FALSE(store_.getBoolForKey("word", true));
+}
+
+TEST_F(SettingsStoreTest, ValuesReadBackExactlyAfterReopening) {
+    ASSERT_TRUE(store_.open(path_));
+    const int32_t ints[] = {0, -1, INT32_MAX, INT32_MIN, 1136};
+    const float floats[] = {0.1f,    0.7f,        -0.0f,
+                            FLT_MAX, FLT_MIN,     FLT_TRUE_MIN,
+                            1e10f,   16777217.0f, std::numeric_limits<float>::infinity()};
+    const std::string strings[] = {"", "  padded  ", "line\nbreak", "引き分け ☆ ゴール",
+                                   std::string("nul\0in", 6)};
+    for (size_t i = 0; i < std::size(ints); ++i)
+        store_.setIntegerForKey("i" + std::to_string(i), ints[i]);
+    for (size_t i = 0; i < std::size(floats); ++i)
+        store_.setFloatForKey("f" + std::to_string(i), floats[i]);
+    for (size_t i = 0; i < std::size(strings); ++i)
+        store_.setStringForKey("s" + std::to_string(i), strings[i]);
+    store_.setBoolForKey("yes", true);
+    store_.setBoolForKey("no", false);
+    ASSERT_TRUE(store_.flush());
+    reopen();
+
+    for (size_t i = 0; i < std::size(ints); ++i)
+        EXPECT_EQ(store_.getIntegerForKey("i" + std::to_string(i)), ints[i]);
+    for (size_t i = 0; i < std::size(floats); ++i) {
+        float got = store_.getFloatForKey("f" + std::to_string(i));
+        EXPECT_EQ(got, floats[i]) << i;
+        EXPECT_EQ(std::signbit(got), std::signbit(floats[i])) << i;
+    }
+    for (size_t i = 0; i < std::size(strings); ++i)
+        EXPECT_EQ(store_.getStringForKey("s" + std::to_string(i)), strings[i]);
+    EXPECT_TRUE(store_.getBoolForKey("yes"));
+    EXPECT_TRUE(store_.hasKey("no"));
+    EXPECT_FALSE(store_.getBoolForKey("no", true));
+    store_.setFloatForKey("nan", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(std::isnan(store_.getFloatForKey("nan")));
+}
+
+TEST_F(SettingsStoreTest, StoredTextIsWhatTheGameAndDriverSee) {
+    ASSERT_TRUE(store_.open(path_));
+    store_.setIntegerForKey("i", -7);
+    store_.setFloatForKey("f", 0.1f);
+    store_.setFloatForKey("g", 100.0f);
+    store_.setBoolForKey("b", true);
+    EXPECT_EQ(store_.getStringForKey("i"), "-7");
+    EXPECT_EQ(store_.getStringForKey("f"), "0.1");
+    EXPECT_EQ(store_.getStringForKey("g"), "100");
+    EXPECT_EQ(store_.getStringForKey("b"), "true");
+    std::string text;
+    EXPECT_TRUE(store_.getStoredText("b", text));
+    EXPECT_EQ(text, "true");
+    EXPECT_FALSE(store_.getStoredText("missing", text));
+}
+
+struct CrossRead {
+    const char* text;
+    int32_t asInt;
+    float asFloat;
+    bool asBool;
+};
+
+TEST_F(SettingsStoreTest, TextReadAsAnotherTypeFollowsTheParseRule) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const CrossRead cases[] = {
+        {"true", 1, 1.0f, true},        {"false", 0, 0.0f, false},        {"12.5", 12, 12.5f, true},
+        {"-12.9", -12, -12.9f, true},   {"abc", 0, 0.0f, false},          {"", 0, 0.0f, false},
+        {"7abc", 7, 7.0f, true},        {"  42", 42, 42.0f, true},        {"+3", 3, 3.0f, true},
+        {"1e3", 1000, 1000.0f, true},   {"3e10", INT32_MAX, 3e10f, true}, {"-3e10", INT32_MIN, -3e10f, true},
+        {"1e40", INT32_MAX, inf, true}, {"0.0", 0, 0.0f, false},          {"0.4", 0, 0.4f, true},
+        {"TRUE", 0, 0.0f, false},       {"inf", INT32_MAX, inf, true},
+    };
+    ASSERT_TRUE(store_.open(path_));
+    for (const CrossRead& c : cases) {
+        store_.setStringForKey("k", c.text);
+        EXPECT_EQ(store_.getIntegerForKey("k"), c.asInt) << '"' << c.text << '"';
+        EXPECT_EQ(store_.getFloatForKey("k"), c.asFloat) << '"' << c.text << '"';
+        EXPECT_EQ(store_.getBoolForKey("k"), c.asBool) << '"' << c.text << '"';
+    }
+    store_.setStringForKey("k", "nan");
+    EXPECT_EQ(store_.getIntegerForKey("k"), 0);
+    EXPECT_TRUE(std::isnan(store_.getFloatForKey("k")));
+    EXPECT_FALSE(store_.getBoolForKey("k"));
+
+    // Typed sets read as other types.
+    store_.setIntegerForKey("k", 5);
+    EXPECT_EQ(store_.getFloatForKey("k"), 5.0f);
+    EXPECT_TRUE(store_.getBoolForKey("k"));
+    store_.setFloatForKey("k", -2.75f);
+    EXPECT_EQ(store_.getIntegerForKey("k"), -2);
+    store_.setBoolForKey("k", true);
+    EXPECT_EQ(store_.getIntegerForKey("k"), 1);
+    EXPECT_EQ(store_.getFloatForKey("k"), 1.0f);
+}
+
+TEST_F(SettingsStoreTest, KeysAreStoredLiterally) {
+    const std::string keys[] = {
+        "plain",  "it's", "x'); DROP TABLE settings; --",     "\" OR 1=1 --",
+        "%s%n?1", "",     "DKTypeIntegerPlayerDataPlayNum_0", "サウンド",
+    };
+    ASSERT_TRUE(store_.open(path_));
+    for (size_t i = 0; i < std::size(keys); ++i)
+        store_.setIntegerForKey(keys[i], static_cast<int32_t>(i) + 100);
+    ASSERT_TRUE(store_.flush());
+    reopen();
+    for (size_t i = 0; i < std::size(keys); ++i)
+        EXPECT_EQ(store_.getIntegerForKey(keys[i]), static_cast<int32_t>(i) + 100) << keys[i];
+    EXPECT_FALSE(store_.hasKey("x"));
+    EXPECT_FALSE(store_.hasKey("plain "));
+}
+
+TEST_F(SettingsStoreTest, ReadsSeePendingSetsAndDeletesPersistOnFlush) {
+    ASSERT_TRUE(store_.open(path_));
+    store_.setIntegerForKey("a", 1);
+    store_.setIntegerForKey("b", 2);
+    EXPECT_EQ(store_.getIntegerForKey("a"), 1);  // not flushed yet
+    ASSERT_TRUE(store_.flush());
+    store_.deleteKey("a");
+    EXPECT_FALSE(store_.hasKey("a"));
+    ASSERT_TRUE(store_.flush());
+    EXPECT_TRUE(store_.flush());  // nothing pending
+    reopen();
+    EXPECT_FALSE(store_.hasKey("a"));
+    EXPECT_EQ(store_.getIntegerForKey("b"), 2);
+}
+
+TEST_F(SettingsStoreTest, UsesAWriteAheadLog) {
+    ASSERT_TRUE(store_.open(path_));
+    store_.setIntegerForKey("a", 1);
+    ASSERT_TRUE(store_.flush());
+    // Bytes 18 and 19 of an SQLite header are 2 for a database in WAL mode.
+    std::string header = readBytes(path_).substr(0, 20);
+    ASSERT_EQ(header.size(), 20u);
+    EXPECT_EQ(header[18], 2);
+    EXPECT_EQ(header[19], 2);
+}
+
+// A child process sets, flushes, sets again without flushing and dies by SIGKILL.
+TEST_F(SettingsStoreTest, FlushedValuesSurviveAKilledProcess) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        engine::setLogToStderr(false);
+        SettingsStore child;
+        if (!child.open(path_)) _exit(2);
+        child.setIntegerForKey("flushed", 1);
+        child.setStringForKey("text", "first");
+        if (!child.flush()) _exit(3);
+        child.setIntegerForKey("flushed", 2);  // changes a flushed value, never flushed
+        child.setStringForKey("unflushed", "lost");
+        raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    ASSERT_TRUE(store_.open(path_));
+    EXPECT_EQ(store_.getIntegerForKey("flushed"), 1);
+    EXPECT_EQ(store_.getStringForKey("text"), "first");
+    // The unflushed sets were one open transaction: all of it is gone, none of it half-applied.
+    EXPECT_FALSE(store_.hasKey("unflushed"));
+    EXPECT_EQ(engine::countLog("moved it"), 0);
+}
+
+std::string makeSettingsDatabase(const std::string& path) {
+    SettingsStore s;
+    s.open(path);
+    for (int i = 0; i < 300; ++i)
+        s.setStringForKey("key" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+    s.flush();
+    s.close();
+    return readBytes(path);
+}
+
+std::string makeForeignDatabase(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return readBytes(path);
+}
+
+struct BrokenFile {
+    const char* name;
+    // Writes the broken file at the path and returns its bytes.
+    std::string (*make)(const std::string& path);
+};
+
+void PrintTo(const BrokenFile& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class SettingsStoreBrokenFileTest : public SettingsStoreTest,
+                                    public ::testing::WithParamInterface<BrokenFile> {};
+
+TEST_P(SettingsStoreBrokenFileTest, IsMovedAsideAndAFreshStoreIsUsed) {
+    std::string original = GetParam().make(path_);
+    ASSERT_FALSE(original.empty());
+    engine::clearLogs();
+
+    ASSERT_TRUE(store_.open(path_));
+    EXPECT_FALSE(store_.isInMemory());
+    EXPECT_EQ(engine::countLog("moved it to"), 1)
+        << (engine::peekLog().empty() ? "" : engine::peekLog().back());
+
+    // The file keeps its bytes under the new name; SQLite's companion files, if any, go with it.
+    auto moved = filesStartingWith(dir_, std::string(SettingsStore::kFileName) + ".broken-");
+    ASSERT_GE(moved.size(), 1u);
+    EXPECT_EQ(readBytes(moved[0]), original);
+    for (size_t i = 1; i < moved.size(); ++i)
+        EXPECT_TRUE(moved[i] == moved[0].string() + "-wal" || moved[i] == moved[0].string() + "-shm")
+            << moved[i];
+
+    // The fresh store starts empty, works and persists.
+    EXPECT_FALSE(store_.hasKey("key1"));
+    store_.setIntegerForKey("after", 5);
+    ASSERT_TRUE(store_.flush());
+    reopen();
+    EXPECT_EQ(store_.getIntegerForKey("after"), 5);
+    EXPECT_EQ(engine::countLog("moved it to"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsStoreBrokenFileTest,
+    ::testing::Values(BrokenFile{"Garbage",
+                                 [](const std::string& path) {
+                                     std::string bytes;
+                                     for (int i = 0; i < 5000; ++i)
+                                         bytes += static_cast<char>((i * 7919 + 13) % 251);
+                                     writeBytes(path, bytes);
+                                     return bytes;
+                                 }},
+                      BrokenFile{"TextFile",
+                                 [](const std::string& path) {
+                                     writeBytes(path, "Sound=true\nMyVersionInfo=3\n");
+                                     return std::string("Sound=true\nMyVersionInfo=3\n");
+                                 }},
+                      BrokenFile{"Truncated",
+                                 [](const std::string& path) {
+                                     std::string whole = makeSettingsDatabase(path);
+                                     std::string cut = whole.substr(0, whole.size() / 2 + 100);
+                                     writeBytes(path, cut);
+                                     return cut;
+                                 }},
+                      BrokenFile{"OtherTables",
+                                 [](const std::string& path) {
+                                     return makeForeignDatabase(
+                                         path,
+                                         "CREATE TABLE scores(id INTEGER PRIMARY KEY, name TEXT);"
+                                         "INSERT INTO scores(name) VALUES('x');");
+                                 }},
+                      BrokenFile{"SettingsTableOfAnotherShape",
+                                 [](const std::string& path) {
+                                     return makeForeignDatabase(
+                                         path, "CREATE TABLE settings(name TEXT, amount INTEGER);");
+                                 }}),
+    [](const ::testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, CompanionFilesMoveAsideWithTheBrokenFile) {
+    writeBytes(path_, std::string(4096, '\x5a'));
+    writeBytes(path_ + "-wal", "old log");
+    ASSERT_TRUE(store_.open(path_));
+    auto moved = filesStartingWith(dir_, std::string(SettingsStore::kFileName) + ".broken-");
+    ASSERT_GE(moved.size(), 2u);
+    EXPECT_EQ(readBytes(moved[0].string() + "-wal"), "old log");
+    EXPECT_FALSE(fs::exists(path_ + "-wal") && readBytes(path_ + "-wal") == "old log");
+}
+
+TEST_F(SettingsStoreTest, AnEmptyFileIsAFreshStoreNotABrokenOne) {
+    writeBytes(path_, "");
+    ASSERT_TRUE(store_.open(path_));
+    store_.setBoolForKey("Sound", true);
+    ASSERT_TRUE(store_.flush());
+    EXPECT_TRUE(filesStartingWith(dir_, std::string(SettingsStore::kFileName) + ".broken-").empty());
+    EXPECT_EQ(engine::countLog("settings:"), 0);
+}
+
+TEST_F(SettingsStoreTest, AnUnusablePathKeepsTheStoreWorkingInMemory) {
+    writeBytes(dir_ / "not_a_dir", "file");
+    std::string path = (dir_ / "not_a_dir" / SettingsStore::kFileName).string();
+    EXPECT_FALSE(store_.open(path));
+    EXPECT_TRUE(store_.isInMemory());
+    EXPECT_EQ(engine::countLog("keeping settings in memory"), 1);
+    store_.setIntegerForKey("a", 3);
+    EXPECT_TRUE(store_.flush());
+    EXPECT_EQ(store_.getIntegerForKey("a"), 3);
+    EXPECT_EQ(readBytes(dir_ / "not_a_dir"), "file");
+}
+
+TEST_F(SettingsStoreTest, TheInstanceOpensTheFileInTheDataDirectory) {
+    auto* files = engine::FileUtils::getInstance();
+    std::string before = files->getWritablePath();
+    ASSERT_TRUE(files->setWritablePath(dir_.string()));
+    SettingsStore* store = SettingsStore::getInstance();
+    store->close();
+    store->setIntegerForKey("MyVersionInfo", 3);
+    EXPECT_EQ(store->getPath(), path_);
+    store->close();  // commits what was pending
+    ASSERT_TRUE(store_.open(path_));
+    EXPECT_EQ(store_.getIntegerForKey("MyVersionInfo"), 3);
+    if (!before.empty()) files->setWritablePath(before);
+}
+
+}  // namespace
