@@ -483,7 +483,8 @@ void Animate::update(float t) {
     const auto& frames = animation_->getFrames();
     if (!sprite || frames.empty()) return;
     const size_t total = frames.size() * std::max(1u, animation_->getLoops());
-    size_t i = std::min(total - 1, static_cast<size_t>(std::floor(static_cast<double>(t) * total)));
+    // A hair of slack so a frame boundary reached by summed frame times counts as reached.
+    size_t i = std::min(total - 1, static_cast<size_t>(std::floor(static_cast<double>(t) * total + 1e-4)));
     int index = static_cast<int>(i % frames.size());
     if (index != shownIndex_) {
         sprite->setTexture(frames[static_cast<size_t>(index)]);
