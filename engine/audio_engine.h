@@ -1,0 +1,114 @@
+// The audio engine: one background music track and any number of short effects.
+//
+// The engine keeps the logical state itself (which track, playing, paused, volumes), so it answers the
+// same with a sound device, without one, and headless; a backend only mirrors that state onto a device.
+// Every call that changes something is also written to a journal, as the automation driver shows it.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// What makes the sound. Paths are full paths of files that exist; a backend logs its own failures.
+class AudioBackend {
+  public:
+    virtual ~AudioBackend() = default;
+
+    virtual bool preloadMusic(const std::string& path) = 0;  // false when the file cannot be decoded
+    virtual bool playMusic(const std::string& path, bool loop) = 0;
+    virtual void stopMusic() = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    virtual bool musicEnded() = 0;  // a track started without loop has played to its end
+    virtual void setMusicVolume(float volume) = 0;
+
+    virtual bool preloadEffect(const std::string& path) = 0;
+    virtual void unloadEffect(const std::string& path) = 0;
+    virtual int playEffect(const std::string& path, bool loop) = 0;  // a channel, or -1 when it cannot play
+    virtual void stopChannel(int channel) = 0;
+    virtual void pauseAllEffects() = 0;
+    virtual void resumeAllEffects() = 0;
+    virtual void stopAllEffects() = 0;
+    virtual void setEffectsVolume(float volume) = 0;
+};
+
+// Plays nothing and never fails: headless runs and machines without a sound device.
+std::unique_ptr<AudioBackend> makeNullAudioBackend();
+// Opens the sound device through SDL_mixer; null with the reason in `error` when there is none.
+std::unique_ptr<AudioBackend> openSdlMixerAudioBackend(std::string& error);
+
+class AudioEngine {
+  public:
+    static AudioEngine* getInstance();  // silent (null backend) until init(true)
+
+    // Opens the sound device (openDevice) or stays silent for good (headless). Without a device the engine
+    // goes on silently and logs that once. What was preloaded or playing carries over. True with a device.
+    bool init(bool openDevice);
+    // Closes the device and forgets sounds, state and journal: the engine as it was first made.
+    void end();
+    bool hasDevice() const { return hasDevice_; }
+
+    // Background music: one track at a time. Names are resolved through FileUtils::fullPathForFilename.
+    void preloadMusic(const std::string& file);
+    void playMusic(const std::string& file, bool loop);  // from the start, replacing any track
+    void stopMusic();
+    void pauseMusic();      // only a playing track pauses
+    void resumeMusic();     // only a paused track resumes
+    bool isMusicPlaying();  // paused music is not playing; a track that ran out is not playing
+    bool isMusicPaused() const { return musicPlaying_ && musicPaused_; }
+    const std::string& getCurrentMusic() const { return currentMusic_; }  // the last track started
+    void setMusicVolume(float volume);                                    // clamped to 0..1
+    float getMusicVolume() const { return musicVolume_; }
+
+    // Effects.
+    void preloadEffect(const std::string& file);
+    void unloadEffect(const std::string& file);
+    unsigned int playEffect(const std::string& file, bool loop = false);  // an id; 0 when nothing plays
+    void stopEffect(unsigned int id);
+    void pauseAllEffects();
+    void resumeAllEffects();
+    void stopAllEffects();
+    void setEffectsVolume(float volume);  // clamped to 0..1
+    float getEffectsVolume() const { return effectsVolume_; }
+
+    // The calls since the last take, oldest first, each as `name(arguments)` with text in double quotes:
+    // playMusic("bgm_game.ogg", loop=1), setMusicVolume(0.7). Queries are not recorded.
+    static constexpr size_t kJournalLimit = 10000;
+    std::vector<std::string> takeJournal();
+    const std::vector<std::string>& peekJournal() const { return journal_; }
+
+  private:
+    AudioEngine();
+    ~AudioEngine();
+
+    void useBackend(std::unique_ptr<AudioBackend> backend, bool device);
+    // The full path of a sound file, or "" (and one log line per file) when there is no such file.
+    std::string resolve(const std::string& file);
+    void record(std::string call);
+    void refreshMusic();
+
+    std::unique_ptr<AudioBackend> backend_;
+    bool hasDevice_ = false;
+
+    std::string currentMusic_;
+    std::string currentMusicPath_;
+    bool musicLoop_ = false;
+    bool musicPlaying_ = false;  // started and not stopped (a paused track counts)
+    bool musicPaused_ = false;
+    float musicVolume_ = 1.0f;
+    float effectsVolume_ = 1.0f;
+
+    unsigned int lastEffectId_ = 0;
+    std::map<int, unsigned int> channelEffect_;  // the effect last started on each channel
+    std::set<std::string> preloadedMusic_;
+    std::set<std::string> preloadedEffects_;
+    std::set<std::string> reportedMissing_;
+    std::vector<std::string> journal_;
+};
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+// The SDL_mixer side of the audio engine: it only mirrors what AudioEngine decided.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+#include "engine/audio_engine.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kFrequency = 44100;
+// Frames per mixing buffer: 1024 at 44.1 kHz is 23 ms, short enough that a tap's sound is not late.
+constexpr int kBufferFrames = 1024;
+constexpr int kChannels = 16;
+
+int mixerVolume(float v) {
+    return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+}
+
+class SdlMixerAudioBackend final : public AudioBackend {
+  public:
+    explicit SdlMixerAudioBackend(bool quitAudioOnClose) : quitAudio_(quitAudioOnClose) {}
+
+    ~SdlMixerAudioBackend() override {
+        Mix_HaltMusic();
+        Mix_HaltChannel(-1);
+        for (auto& [path, music] : music_)
+            Mix_FreeMusic(music);
+        for (auto& [path, chunk] : chunks_)
+            Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        Mix_Quit();
+        if (quitAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool preloadMusic(const std::string& path) override { return music(path) != nullptr; }
+
+    bool playMusic(const std::string& path, bool loop) override {
+        Mix_Music* m = music(path);
+        if (!m) return false;
+        if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {
+            log("audio: cannot play \"%s\": %s", path.c_str(), Mix_GetError());
+            return false;
+        }
+        Mix_ResumeMusic();  // a pause of the previous track must not carry over
+        playing_ = m;
+        return true;
+    }
+
+    void stopMusic() override {
+        Mix_HaltMusic();
+        playing_ = nullptr;
+    }
+    void pauseMusic() override { Mix_PauseMusic(); }
+    void resumeMusic() override { Mix_ResumeMusic(); }
+    // Mix_PlayingMusic stays 1 while paused, so it tells only whether the track has run out.
+    bool musicEnded() override { return playing_ && !Mix_PlayingMusic(); }
+    void setMusicVolume(float volume) override { Mix_VolumeMusic(mixerVolume(volume)); }
+
+    bool preloadEffect(const std::string& path) override { return chunk(path) != nullptr; }
+
+    void unloadEffect(const std::string& path) override {
+        auto it = chunks_.find(path);
+        if (it == chunks_.end()) return;
+        Mix_FreeChunk(it->second);  // halts the channels playing it
+        chunks_.erase(it);
+    }
+
+    int playEffect(const std::string& path, bool loop) override {
+        Mix_Chunk* c = chunk(path);
+        if (!c) return -1;
+        int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        if (channel < 0) log("audio: cannot play \"%s\": %s", path.c_str(), Mix_GetError());
+        return channel;
+    }
+
+    void stopChannel(int channel) override { Mix_HaltChannel(channel); }
+    void pauseAllEffects() override { Mix_Pause(-1); }
+    void resumeAllEffects() override { Mix_Resume(-1); }
+    void stopAllEffects() override { Mix_HaltChannel(-1); }
+    void setEffectsVolume(float volume) override { Mix_Volume(-1, mixerVolume(volume)); }
+
+  private:
+    Mix_Music* music(const std::string& path) {
+        auto it = music_.find(path);
+        if (it != music_.end()) return it->second;
+        Mix_Music* m = Mix_LoadMUS(path.c_str());
+        if (!m) {
+            log("audio: cannot load music \"%s\": %s", path.c_str(), Mix_GetError());
+            return nullptr;
+        }
+        return music_[path] = m;
+    }
+
+    Mix_Chunk* chunk(const std::string& path) {
+        auto it = chunks_.find(path);
+        if (it != chunks_.end()) return it->second;
+        Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+        if (!c) {
+            log("audio: cannot load effect \"%s\": %s", path.c_str(), Mix_GetError());
+            return nullptr;
+        }
+        return chunks_[path] = c;
+    }
+
+    bool quitAudio_;
+    Mix_Music* playing_ = nullptr;
+    std::unordered_map<std::string, Mix_Music*> music_;
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> openSdlMixerAudioBackend(std::string& error) {
+    bool initedAudio = false;
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+            return nullptr;
+        }
+        initedAudio = true;
+    }
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+        log("audio: this SDL_mixer cannot decode OGG (%s); OGG sounds will not load", Mix_GetError());
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+        error = Mix_GetError();
+        Mix_Quit();
+        if (initedAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kChannels);
+    return std::make_unique<SdlMixerAudioBackend>(initedAudio);
+}
+
+}  // namespace engine
