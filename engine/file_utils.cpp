@@ -21,7 +21,9 @@ FileUtils* FileUtils::getInstance() {
     return &instance;
 }
 
-void FileUtils::setAssetPath(const std::string& dir) { assetPath_ = dir; }
+void FileUtils::setAssetPath(const std::string& dir) {
+    assetPath_ = dir;
+}
 
 bool FileUtils::setWritablePath(const std::string& dir) {
     std::error_code ec;
@@ -45,6 +47,9 @@ bool FileUtils::isFileExist(const std::string& path) const {
 }
 
 std::optional<std::string> FileUtils::getDataFromFile(const std::string& path) const {
+    // A directory opens as a stream and reads as empty; it is not a file with no bytes.
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream out;

@@ -7,7 +7,7 @@
 namespace engine {
 
 class FileUtils {
-public:
+  public:
     static FileUtils* getInstance();
 
     void setAssetPath(const std::string& dir);
@@ -28,7 +28,7 @@ public:
     // The default data directory: $XDG_DATA_HOME/hoopstreak, else ~/.local/share/hoopstreak.
     static std::string defaultWritablePath();
 
-private:
+  private:
     std::string assetPath_;
     std::string writablePath_;
 };

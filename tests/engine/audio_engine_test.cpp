@@ -142,7 +142,8 @@ TEST_P(AudioEngineModeTest, AMissingFileIsLoggedOnceAndNothingPlays) {
     EXPECT_NE(a, b);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, AudioEngineModeTest, ::testing::Values(Mode::Headless, Mode::DummyDevice),
+INSTANTIATE_TEST_SUITE_P(AudioModes, AudioEngineModeTest,
+                         ::testing::Values(Mode::Headless, Mode::DummyDevice),
                          [](const ::testing::TestParamInfo<Mode>& info) {
                              return std::string(info.param == Mode::Headless ? "Headless" : "DummyDevice");
                          });

@@ -304,7 +304,7 @@ TEST_P(SettingsStoreBrokenFileTest, IsMovedAsideAndAFreshStoreIsUsed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, SettingsStoreBrokenFileTest,
+    SettingsStoreFiles, SettingsStoreBrokenFileTest,
     ::testing::Values(BrokenFile{"Garbage",
                                  [](const std::string& path) {
                                      std::string bytes;
