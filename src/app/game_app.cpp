@@ -1,0 +1,63 @@
+#include "app/game_app.h"
+
+#include <ctime>
+
+#include "data/data_key.h"
+#include "engine/audio_engine.h"
+#include "engine/director.h"
+#include "engine/random.h"
+#include "save/init_save_data.h"
+#include "scene/game_state.h"
+#include "sound/sound.h"
+
+bool GameApp::applicationDidFinishLaunching() {
+    engine::Director* d = engine::Director::getInstance();
+    d->setDisplayStats(false);
+    d->setAnimationInterval(1.0 / 60.0);
+    d->setDesignResolutionSize(BASE_WIDTH, BASE_HEIGHT, engine::ResolutionPolicy::SHOW_ALL);
+    engine::RefPtr<engine::Scene> boot = engine::Scene::create();
+    engine::RefPtr<BootLayer> layer = BootLayer::create();
+    if (layer) boot->addChild(layer.get());
+    d->runWithScene(boot.get());
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    engine::AudioEngine::getInstance()->pauseMusic();
+}
+
+void GameApp::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    engine::AudioEngine::getInstance()->resumeMusic();
+    engine::AudioEngine::getInstance()->resumeAllEffects();
+}
+
+bool BootLayer::init() {
+    if (!engine::Layer::init()) return false;
+    setTouchEnabled(true);
+    schedule(&BootLayer::updateGame);
+    return true;
+}
+
+void BootLayer::updateGame(float) {
+    // Runs once: it unschedules itself at the end, whatever the first frame took.
+    lib::Sound::loadSound();
+    lib::Sound::loadBGM();
+    engine::Director* d = engine::Director::getInstance();
+    d->setDepthTest(false);
+    d->setProjection(engine::Projection::_2D);
+
+    int version = getRead()->readIntegerData(data::CommonDataKey::DATAKEY_INT_VERSION);
+    engine::RefPtr<lib::InitBaseSaveData> initialiser = lib::InitBaseSaveData::create();
+    if (initialiser) {
+        addChild(initialiser.get());
+        initialiser->updateData(version);
+        initialiser->initData();
+    }
+    removeAllChildren();
+
+    engine::random::seed(static_cast<uint32_t>(std::time(nullptr)));
+    getChangeScene()->changeScene(data::ChangeSceneData::SCENE_KIND_LOGO, 0.5f);
+    unschedule(&BootLayer::updateGame);
+}

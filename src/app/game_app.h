@@ -1,0 +1,28 @@
+// The application object the engine calls at start, on entering the background and on coming back.
+#pragma once
+
+#include "actor/singleton_function.h"
+#include "engine/node.h"
+#include "save/read_save_data.h"
+
+class GameApp : public lib::WriteSaveData {
+  public:
+    static constexpr float BASE_WIDTH = 640.0f;
+    static constexpr float BASE_HEIGHT = 1136.0f;
+
+    // Frame interval, design resolution, and the boot scene. True.
+    bool applicationDidFinishLaunching();
+    // Stops the frame loop, then pauses the music.
+    void applicationDidEnterBackground();
+    // Restarts the frame loop, resumes the music, then every effect.
+    void applicationWillEnterForeground();
+};
+
+// The only child of the first scene: one frame of preloading and save upgrading, then the logo.
+class BootLayer : public engine::Layer, public SingletonFunction, public lib::WriteSaveData {
+  public:
+    static engine::RefPtr<BootLayer> create() { return engine::createWithInit<BootLayer>(); }
+    bool init() override;
+    std::string getDescription() const override { return "BootLayer"; }
+    void updateGame(float dt);
+};

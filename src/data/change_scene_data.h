@@ -1,0 +1,22 @@
+// The table of scene kinds: makes a scene by kind after setting its prepare state.
+#pragma once
+
+#include "engine/node.h"
+
+namespace data {
+
+class ChangeSceneData {
+  public:
+    enum SCENE_KIND {
+        SCENE_KIND_NONE = 0,
+        SCENE_KIND_LOGO = 1,
+        SCENE_KIND_TITLE = 2,
+        SCENE_KIND_GAME = 3,
+        SCENE_KIND_GOAL = 4,
+    };
+
+    // Sets the global state to the kind's prepare state, then builds the scene. Null for an unknown kind.
+    engine::RefPtr<engine::Scene> createScene(SCENE_KIND kind);
+};
+
+}  // namespace data

@@ -1,0 +1,54 @@
+// The one global flow state, and scene switching with its change lock.
+#pragma once
+
+#include "data/change_scene_data.h"
+#include "data/state.h"
+
+namespace lib {
+
+class SingletonGameState {
+  public:
+    static SingletonGameState* getInstance();
+    // Back to the start (tests).
+    static void resetInstance();
+
+    // No checks, no notification: readers poll it.
+    void changeState(int state) { state_ = state; }
+    int state() const { return state_; }
+
+  private:
+    int state_ = 0;
+};
+
+class SingletonChangeScene {
+  public:
+    static SingletonChangeScene* getInstance();
+    static void resetInstance();
+
+    // Replaces the running scene with a new one of this kind; dropped while the change lock is set.
+    void changeScene(data::ChangeSceneData::SCENE_KIND kind, float fadeTime);
+    // Pushes a new scene over the running one and remembers the state to restore on pop.
+    void pushScene(data::ChangeSceneData::SCENE_KIND kind, float fadeTime, int returnState);
+    // Pops the pushed scene and restores the remembered state; nothing when no push is pending.
+    void popScene();
+    // Called by the new scene once it has loaded.
+    void releaseChange() { lock_ = false; }
+    int getSceneKind() const { return sceneKind_; }
+    int getBeforeSceneKind() const { return beforeSceneKind_; }
+    // Saves the play time of the running scene's timer, if it has one.
+    void pauseTimer();
+
+    bool isLocked() const { return lock_; }
+    int getReturnState() const { return returnState_; }
+
+  private:
+    bool begin(data::ChangeSceneData::SCENE_KIND kind);
+
+    int beforeSceneKind_ = 0;
+    int sceneKind_ = 0;
+    data::ChangeSceneData* table_ = nullptr;
+    int returnState_ = data::INIT_VALUE_INT;
+    bool lock_ = false;
+};
+
+}  // namespace lib
