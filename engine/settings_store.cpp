@@ -182,7 +182,7 @@ class SettingsStore::Db {
         if (rc != SQLITE_OK) return giveUp(rc, why);
         // A file we may move aside must keep its bytes: no checkpoint into it when we close it.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_busy_timeout(db_, 2000);
+        sqlite3_busy_timeout(db_, 500);  // only another copy of the game holds it
         if (sqlite3_db_readonly(db_, "main") == 1) {
             why = "the file is read-only";
             closeQuietly();
@@ -211,7 +211,10 @@ class SettingsStore::Db {
             if (mode != "wal")
                 log("settings: \"%s\" cannot use a write-ahead log; using %s", path.c_str(), mode.c_str());
         }
-        rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        // One process owns the file: holding the lock spares every read a round of file locking (about
+        // 4 us down to 1), and a second copy of the game is refused rather than sharing the file.
+        rc = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=FULL", nullptr, nullptr,
+                          nullptr);
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(
                 db_,

@@ -370,6 +370,18 @@ TEST_F(SettingsStoreTest, AnUnusablePathKeepsTheStoreWorkingInMemory) {
     EXPECT_EQ(readBytes(dir_ / "not_a_dir"), "file");
 }
 
+TEST_F(SettingsStoreTest, AFileInUseByAnotherStoreIsLeftAlone) {
+    ASSERT_TRUE(store_.open(path_));
+    store_.setIntegerForKey("a", 1);
+    ASSERT_TRUE(store_.flush());
+    SettingsStore second;  // as a second copy of the game would
+    EXPECT_FALSE(second.open(path_));
+    EXPECT_TRUE(second.isInMemory());
+    EXPECT_EQ(engine::countLog("moved it"), 0);
+    EXPECT_TRUE(filesStartingWith(dir_, std::string(SettingsStore::kFileName) + ".broken-").empty());
+    EXPECT_EQ(store_.getIntegerForKey("a"), 1);
+}
+
 TEST_F(SettingsStoreTest, TheInstanceOpensTheFileInTheDataDirectory) {
     auto* files = engine::FileUtils::getInstance();
     std::string before = files->getWritablePath();
