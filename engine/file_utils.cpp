@@ -26,6 +26,10 @@ void FileUtils::setAssetPath(const std::string& dir) {
 }
 
 bool FileUtils::setWritablePath(const std::string& dir) {
+    if (dir.empty()) {
+        writablePath_.clear();
+        return true;
+    }
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {

@@ -12,7 +12,7 @@ class FileUtils {
 
     void setAssetPath(const std::string& dir);
     const std::string& getAssetPath() const { return assetPath_; }
-    // The data directory is created (with its parents) when set.
+    // The data directory is created (with its parents) when set; "" unsets it (tests put it back so).
     bool setWritablePath(const std::string& dir);
     const std::string& getWritablePath() const { return writablePath_; }
 

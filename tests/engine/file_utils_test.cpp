@@ -51,7 +51,7 @@ class FileUtilsTest : public ::testing::Test {
     }
     void TearDown() override {
         files_->setAssetPath(oldAssets_);
-        if (!oldWritable_.empty()) files_->setWritablePath(oldWritable_);
+        files_->setWritablePath(oldWritable_);
         fs::remove_all(dir_);
     }
     std::string path(const char* name) const { return (dir_ / name).string(); }
@@ -125,6 +125,8 @@ TEST_F(FileUtilsTest, TheWritableDirectoryIsCreatedWhenSet) {
     EXPECT_FALSE(files_->setWritablePath(path("plainfile")));
     EXPECT_EQ(files_->getWritablePath(), nested);  // a failed set changes nothing
     EXPECT_EQ(engine::countLog("cannot create the data directory"), 2);
+    EXPECT_TRUE(files_->setWritablePath(""));
+    EXPECT_EQ(files_->getWritablePath(), "");
 }
 
 TEST(FileUtilsDefaultPathTest, FollowsXdgDataHomeThenHome) {

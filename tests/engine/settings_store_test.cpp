@@ -393,7 +393,7 @@ TEST_F(SettingsStoreTest, TheInstanceOpensTheFileInTheDataDirectory) {
     store->close();  // commits what was pending
     ASSERT_TRUE(store_.open(path_));
     EXPECT_EQ(store_.getIntegerForKey("MyVersionInfo"), 3);
-    if (!before.empty()) files->setWritablePath(before);
+    files->setWritablePath(before);
 }
 
 }  // namespace
