@@ -11,10 +11,23 @@ std::mt19937& generator() {
     return g;
 }
 
+bool g_fixed = false;
+uint32_t g_fixedSeed = 0;
+
 }  // namespace
 
 void seed(uint32_t s) {
+    generator().seed(g_fixed ? g_fixedSeed : s);
+}
+
+void fixSeed(uint32_t s) {
+    g_fixed = true;
+    g_fixedSeed = s;
     generator().seed(s);
+}
+
+void clearFixedSeed() {
+    g_fixed = false;
 }
 
 int32_t next() {

@@ -7,7 +7,10 @@ namespace engine::random {
 
 constexpr int32_t kMax = 2147483647;
 
+// Seeds the generator; while a fixed seed is set (--seed N), every seeding uses it instead.
 void seed(uint32_t s);
+void fixSeed(uint32_t s);
+void clearFixedSeed();
 int32_t next();
 // next() scaled to [0, 1) as r * 2^-31.
 double nextUnit();

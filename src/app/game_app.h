@@ -2,20 +2,21 @@
 #pragma once
 
 #include "actor/singleton_function.h"
+#include "engine/application.h"
 #include "engine/node.h"
 #include "save/read_save_data.h"
 
-class GameApp : public lib::WriteSaveData {
+class GameApp : public engine::Application, public lib::WriteSaveData {
   public:
     static constexpr float BASE_WIDTH = 640.0f;
     static constexpr float BASE_HEIGHT = 1136.0f;
 
     // Frame interval, design resolution, and the boot scene. True.
-    bool applicationDidFinishLaunching();
+    bool applicationDidFinishLaunching() override;
     // Stops the frame loop, then pauses the music.
-    void applicationDidEnterBackground();
+    void applicationDidEnterBackground() override;
     // Restarts the frame loop, resumes the music, then every effect.
-    void applicationWillEnterForeground();
+    void applicationWillEnterForeground() override;
 };
 
 // The only child of the first scene: one frame of preloading and save upgrading, then the logo.

@@ -1,0 +1,87 @@
+#include "game_fixture.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "engine/touch.h"
+
+namespace game_testing {
+
+void GameFixture::SetUp() {
+    char tmpl[] = "/tmp/hoopstreak-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dataDir_ = tmpl;
+    engine::setLogToStderr(false);
+    launch();
+}
+
+void GameFixture::TearDown() {
+    shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+    engine::setLogToStderr(true);
+}
+
+void GameFixture::shutdown() {
+    runtime_.reset();
+    engine::clearLogs();
+}
+
+void GameFixture::launch() {
+    shutdown();
+    app::Runtime::resetProcessState();
+    app::RuntimeOptions options;
+    options.dataDir = dataDir_;
+    options.assetDir = HOOPSTREAK_TEST_ASSET_DIR;
+    options.headless = true;
+    options.seed = 1;
+    runtime_ = std::make_unique<app::Runtime>(options);
+    ASSERT_TRUE(runtime_->open());
+    ASSERT_TRUE(runtime_->launch());
+}
+
+bool GameFixture::stepUntilState(int wanted, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (state() == wanted) return true;
+        step();
+    }
+    return state() == wanted;
+}
+
+void GameFixture::touch(engine::TouchPhase phase, float x, float y, int id) {
+    director()->getTouchDispatcher()->queue(phase, id, engine::Vec2(x, y));
+}
+
+void GameFixture::tap(float x, float y, int id) {
+    touch(engine::TouchPhase::Began, x, y, id);
+    touch(engine::TouchPhase::Ended, x, y, id);
+}
+
+engine::Node* GameFixture::layer() const {
+    engine::Director* d = director();
+    engine::Scene* s = d->isInTransition() ? d->getTransition()->getInScene() : d->getRunningScene();
+    if (!s || s->getChildrenCount() == 0) return nullptr;
+    return s->getChildren().front().get();
+}
+
+engine::Node* GameFixture::node(std::initializer_list<int> tags) const {
+    engine::Node* n = layer();
+    for (int t : tags) {
+        if (!n) return nullptr;
+        n = n->getChildByTag(t);
+    }
+    return n;
+}
+
+std::string GameFixture::sceneName() const {
+    engine::Node* l = layer();
+    return l ? l->getDescription() : "";
+}
+
+bool GameFixture::stored(const std::string& key) const {
+    std::string text;
+    return store()->getStoredText(key, text);
+}
+
+}  // namespace game_testing

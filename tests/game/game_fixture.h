@@ -1,0 +1,62 @@
+// Boots the game in-process, headless, with a fresh data directory and the generated assets; steps
+// frames, sends touches and reads the state, the nodes, the store, the logs and the host calls.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/runtime.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/settings_store.h"
+#include "scene/game_state.h"
+
+namespace game_testing {
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the game (again) on the same data directory, as a new launch would.
+    void launch();
+    // Ends the running game without touching the data directory.
+    void shutdown();
+
+    void step(int frames = 1, float dt = 1.0f / 60.0f) { runtime_->step(frames, dt); }
+    // Steps until the flow state is `state`; false if it is not reached within `maxFrames`.
+    bool stepUntilState(int state, int maxFrames = 600);
+    void touch(engine::TouchPhase phase, float x, float y, int id = 0);
+    void tap(float x, float y, int id = 0);
+
+    int state() const { return lib::SingletonGameState::getInstance()->state(); }
+    engine::Director* director() const { return engine::Director::getInstance(); }
+    // The scene layer the game works in (the incoming one during a fade).
+    engine::Node* layer() const;
+    // A node by tags from the scene layer.
+    engine::Node* node(std::initializer_list<int> tags) const;
+    std::string sceneName() const;
+
+    engine::SettingsStore* store() const { return engine::SettingsStore::getInstance(); }
+    bool stored(const std::string& key) const;
+    // Log lines captured so far that contain `needle`.
+    int logCount(const std::string& needle) const { return engine::countLog(needle); }
+    // Log lines captured so far that are exactly `line`.
+    int logLineCount(const std::string& line) const {
+        int n = 0;
+        for (const std::string& l : engine::peekLog()) n += l == line;
+        return n;
+    }
+    std::vector<std::string> hostCalls() { return runtime_->host().takeCalls(); }
+
+    const std::string& dataDir() const { return dataDir_; }
+    app::Runtime& runtime() { return *runtime_; }
+
+    std::string dataDir_;
+    std::unique_ptr<app::Runtime> runtime_;
+};
+
+}  // namespace game_testing
