@@ -1,13 +1,113 @@
+// hoopstreak: the game in a window, or headless for tests and automation.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <string>
+
+#include "app/driver.h"
+#include "app/runtime.h"
+#include "engine/desktop_window.h"
+#include "engine/headless_host.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: hoopstreak [options]\n"
+    "  --help            show this help and exit\n"
+    "  --data-dir DIR    where saves live (default: $XDG_DATA_HOME/hoopstreak or ~/.local/share/hoopstreak)\n"
+    "  --assets DIR      where pictures and sounds are (default: beside the program, or the install's)\n"
+    "  --seed N          seed the random generator with N instead of the time\n"
+    "  --fullscreen      start in fullscreen (F11 toggles it)\n"
+    "  --headless        no window and no sound device; needs --frames N or --drive\n"
+    "  --frames N        headless: run N frames of 1/60 s, then exit\n"
+    "  --drive           headless: read driver commands on standard input (see README)\n";
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "hoopstreak: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+bool parseCount(const char* text, unsigned long long& out) {
+    const char* end = text + std::strlen(text);
+    auto [p, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && p == end && end != text;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    app::RuntimeOptions options;
+    bool fullscreen = false, drive = false, haveFrames = false;
+    unsigned long long frames = 0;
+
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: hoopstreak [--help]\n");
+        std::string arg = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)name;
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
             return 0;
+        } else if (arg == "--data-dir") {
+            const char* v = value("--data-dir");
+            if (!v || !*v) return usageError("--data-dir needs a directory");
+            options.dataDir = v;
+        } else if (arg == "--assets") {
+            const char* v = value("--assets");
+            if (!v || !*v) return usageError("--assets needs a directory");
+            options.assetDir = v;
+        } else if (arg == "--seed") {
+            const char* v = value("--seed");
+            unsigned long long n;
+            if (!v || !parseCount(v, n) || n > 0xffffffffULL)
+                return usageError("--seed needs a whole number from 0 to 4294967295");
+            options.seed = static_cast<uint32_t>(n);
+        } else if (arg == "--frames") {
+            const char* v = value("--frames");
+            if (!v || !parseCount(v, frames) || frames > 100000000ULL)
+                return usageError("--frames needs a whole number from 0 to 100000000");
+            haveFrames = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--drive") {
+            drive = true;
+        } else if (arg == "--fullscreen") {
+            fullscreen = true;
+        } else {
+            return usageError("unknown option " + arg);
         }
     }
-    std::fprintf(stderr, "hoopstreak: the game is not built yet; only the engine layer exists\n");
+    if ((haveFrames || drive) && !options.headless)
+        return usageError("--frames and --drive go with --headless");
+    if (options.headless && haveFrames == drive)
+        return usageError("--headless needs either --frames N or --drive");
+    if (options.assetDir.empty()) options.assetDir = app::Runtime::findAssetDir(argv[0]);
+
+    app::Runtime runtime(options);
+    if (!runtime.open()) {
+        std::fprintf(stderr, "hoopstreak: cannot use the data directory\n");
+        return 1;
+    }
+
+    if (!options.headless) {
+        engine::DesktopOptions window;
+        window.fullscreen = fullscreen;
+        return engine::runDesktop(runtime.game(), window);
+    }
+
+    engine::HeadlessHost host;
+    host.init();  // without a renderer the game still runs; screenshots then fail with an error
+    if (!host.start(runtime.game())) return 1;
+    if (haveFrames) {
+        host.step(static_cast<int>(frames));
+        return 0;
+    }
+    app::Driver driver(runtime.game(), runtime.host(),
+                       {[&host](int n, float dt) { host.step(n, dt); },
+                        [&host](const std::string& path) { return host.screenshot(path); }});
+    driver.run(std::cin, std::cout);
     return 0;
 }

@@ -33,6 +33,17 @@ void GameApp::applicationWillEnterForeground() {
     engine::AudioEngine::getInstance()->resumeAllEffects();
 }
 
+void GameApp::onKeyDown(engine::Key key) {
+    if (key != engine::Key::Space) return;
+    engine::Director* d = engine::Director::getInstance();
+    engine::Size s = d->getVisibleSize();
+    engine::Vec2 centre(s.x * 0.5f, s.y * 0.5f);
+    // A key has no finger; use an id no touch screen hands out.
+    constexpr int kKeyTouchId = 999;
+    d->getTouchDispatcher()->queue(engine::TouchPhase::Began, kKeyTouchId, centre);
+    d->getTouchDispatcher()->queue(engine::TouchPhase::Ended, kKeyTouchId, centre);
+}
+
 bool BootLayer::init() {
     if (!engine::Layer::init()) return false;
     setTouchEnabled(true);

@@ -17,6 +17,8 @@ class GameApp : public engine::Application, public lib::WriteSaveData {
     void applicationDidEnterBackground() override;
     // Restarts the frame loop, resumes the music, then every effect.
     void applicationWillEnterForeground() override;
+    // Space shoots like a tap at the display centre.
+    void onKeyDown(engine::Key key) override;
 };
 
 // The only child of the first scene: one frame of preloading and save upgrading, then the logo.
