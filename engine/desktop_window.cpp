@@ -1,0 +1,373 @@
+#include "engine/desktop_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "engine/application.h"
+#include "engine/log.h"
+#include "engine/sdl_renderer.h"
+#include "engine/texture.h"
+
+namespace engine {
+
+// --- mapping ----------------------------------------------------------------------------------------
+
+Vec2 WindowMapping::pointToDesign(Vec2 windowPoint, const Viewport& viewport, Size designSize) const {
+    const float sx = windowPoints.x > 0 ? drawablePixels.x / windowPoints.x : 1.0f;
+    const float sy = windowPoints.y > 0 ? drawablePixels.y / windowPoints.y : 1.0f;
+    return viewport.pixelToDesign(Vec2(windowPoint.x * sx, windowPoint.y * sy), designSize);
+}
+
+Vec2 WindowMapping::fractionToDesign(Vec2 fraction, const Viewport& viewport, Size designSize) const {
+    return viewport.pixelToDesign(Vec2(fraction.x * drawablePixels.x, fraction.y * drawablePixels.y),
+                                  designSize);
+}
+
+Size defaultWindowSize(Size screen, Size design) {
+    if (screen.x <= 0 || screen.y <= 0 || design.x <= 0 || design.y <= 0) return design;
+    float h = screen.y * 0.8f;
+    float w = h * design.x / design.y;
+    if (w > screen.x * 0.9f) {  // a portrait screen narrower than the design's aspect
+        w = screen.x * 0.9f;
+        h = w * design.y / design.x;
+    }
+    return Size(std::round(w), std::round(h));
+}
+
+// --- fingers ----------------------------------------------------------------------------------------
+
+int FingerIds::press(int64_t device, int64_t finger) {
+    if (int id = find(device, finger); id >= 0) return id;
+    int id = kMouseId + 1;
+    while (std::any_of(ids_.begin(), ids_.end(), [id](const auto& kv) { return kv.second == id; }))
+        ++id;
+    ids_[{device, finger}] = id;
+    return id;
+}
+
+int FingerIds::find(int64_t device, int64_t finger) const {
+    auto it = ids_.find({device, finger});
+    return it == ids_.end() ? -1 : it->second;
+}
+
+int FingerIds::release(int64_t device, int64_t finger) {
+    auto it = ids_.find({device, finger});
+    if (it == ids_.end()) return -1;
+    int id = it->second;
+    ids_.erase(it);
+    return id;
+}
+
+// --- pacing -----------------------------------------------------------------------------------------
+
+double FramePacer::beginFrame(double now) {
+    if (!started_) {
+        started_ = true;
+        last_ = now;
+        next_ = now + interval_;
+        return 0.0;
+    }
+    const double dt = std::clamp(now - last_, 0.0, kMaxDt);
+    last_ = now;
+    // On time (or a little late, as sleeps are): keep the cadence. More than a frame late: start afresh.
+    next_ = now - next_ > interval_ ? now + interval_ : next_ + interval_;
+    return dt;
+}
+
+// --- window -----------------------------------------------------------------------------------------
+
+namespace {
+
+Key keyFromSdl(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Back;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_F11:
+            return Key::F11;
+        default:
+            return Key::Unknown;
+    }
+}
+
+const char* phaseName(TouchPhase p) {
+    switch (p) {
+        case TouchPhase::Began:
+            return "began";
+        case TouchPhase::Moved:
+            return "moved";
+        case TouchPhase::Ended:
+            return "ended";
+        case TouchPhase::Cancelled:
+            break;
+    }
+    return "cancelled";
+}
+
+}  // namespace
+
+DesktopWindow::DesktopWindow(DesktopOptions options) : options_(std::move(options)) {}
+
+DesktopWindow::~DesktopWindow() {
+    TextureCache* cache = TextureCache::getInstance();
+    if (cache->getLoader() == &loader_) cache->setLoader(nullptr);
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool DesktopWindow::open() {
+    if (window_) return true;
+    // Each touch arrives once: no mouse events made from fingers, no touches made from the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!options_.videoDriver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, options_.videoDriver.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("window: no display (%s); the window cannot open", SDL_GetError());
+        return false;
+    }
+    videoStarted_ = true;
+
+    const Size design = Director::getInstance()->getDesignResolutionSize();
+    Size size(static_cast<float>(options_.width), static_cast<float>(options_.height));
+    if (options_.width <= 0 || options_.height <= 0) {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+        size = defaultWindowSize(Size(static_cast<float>(usable.w), static_cast<float>(usable.h)), design);
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               static_cast<int>(size.x), static_cast<int>(size.y), flags);
+    if (!window_) {
+        log("window: cannot create a %gx%g window: %s", size.x, size.y, SDL_GetError());
+        return false;
+    }
+    fullscreen_ = options_.fullscreen;
+    SDL_SetWindowMinimumSize(window_, 64, 64);
+    renderer_ = SdlRenderer::createForWindow(window_);
+    if (!renderer_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    TextureCache::getInstance()->setLoader(&loader_);
+    updateFrameSize();
+    WindowMapping m = getMapping();
+    log("window: %gx%g points, %gx%g pixels, renderer %s", m.windowPoints.x, m.windowPoints.y,
+        m.drawablePixels.x, m.drawablePixels.y, renderer_->getName().c_str());
+    return true;
+}
+
+WindowMapping DesktopWindow::getMapping() const {
+    WindowMapping m;
+    if (!window_) return m;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    m.windowPoints = Size(static_cast<float>(w), static_cast<float>(h));
+    m.drawablePixels = renderer_ ? renderer_->getOutputSize() : m.windowPoints;
+    return m;
+}
+
+void DesktopWindow::updateFrameSize() {
+    if (!renderer_) return;
+    Size px = renderer_->getOutputSize();
+    Director::getInstance()->setFrameSize(px.x, px.y);  // ignores the 0 x 0 of a minimised window
+}
+
+void DesktopWindow::setFullscreen(bool on) {
+    if (!window_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("window: cannot %s fullscreen: %s", on ? "enter" : "leave", SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+    updateFrameSize();
+}
+
+int DesktopWindow::run(Application& app) {
+    if (!isOpen()) return 1;
+    app_ = &app;
+    if (!app.applicationDidFinishLaunching()) {
+        log("window: the application did not start");
+        return 1;
+    }
+    Director* director = Director::getInstance();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point t0 = Clock::now();
+    auto seconds = [t0] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+    FramePacer pacer(director->getAnimationInterval());
+    uint64_t frames = 0;
+    while (!closeRequested_ && !director->isEnded() &&
+           (options_.maxFrames == 0 || frames < options_.maxFrames)) {
+        pacer.setInterval(director->getAnimationInterval());
+        runFrame(static_cast<float>(pacer.beginFrame(seconds())));
+        ++frames;
+        const double wait = pacer.nextFrameTime() - seconds();
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    return 0;
+}
+
+void DesktopWindow::runFrame(float dt) {
+    pumpEvents();
+    Director::getInstance()->mainLoop(dt);
+    if (!minimized_) draw();
+}
+
+void DesktopWindow::draw() {
+    if (!renderer_) return;
+    Director* d = Director::getInstance();
+    updateFrameSize();
+    renderer_->setViewport(d->getViewport(), d->getDesignResolutionSize());
+    renderer_->beginFrame(options_.clearColor);
+    d->drawScene(*renderer_);
+    renderer_->endFrame();
+    renderer_->present();
+}
+
+void DesktopWindow::pumpEvents() {
+    if (!window_) return;
+    // Touches map through the viewport of the window as it is now.
+    updateFrameSize();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        handleEvent(e);
+}
+
+void DesktopWindow::queueTouch(TouchPhase phase, int id, Vec2 design) {
+    if (options_.logTouches)
+        log("window: touch %s id %d at %.1f %.1f", phaseName(phase), id, design.x, design.y);
+    Director::getInstance()->getTouchDispatcher()->queue(phase, id, design);
+}
+
+void DesktopWindow::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    if (app_) app_->applicationDidEnterBackground();
+}
+
+void DesktopWindow::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (app_) app_->applicationWillEnterForeground();
+}
+
+void DesktopWindow::handleEvent(const SDL_Event& e) {
+    Director* d = Director::getInstance();
+    const Size design = d->getDesignResolutionSize();
+    auto mouseToDesign = [&](int x, int y) {
+        return getMapping().pointToDesign(Vec2(static_cast<float>(x), static_cast<float>(y)),
+                                          d->getViewport(), design);
+    };
+    switch (e.type) {
+        case SDL_QUIT:
+            closeRequested_ = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    closeRequested_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateFrameSize();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimized_ = true;
+                    enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (minimized_) {
+                        minimized_ = false;
+                        enterForeground();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // A button release that happens elsewhere never comes back to us.
+                    if (mouseDown_) {
+                        mouseDown_ = false;
+                        queueTouch(TouchPhase::Cancelled, FingerIds::kMouseId, mouseLast_);
+                    }
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_)
+                break;
+            mouseDown_ = true;
+            mouseLast_ = mouseToDesign(e.button.x, e.button.y);
+            queueTouch(TouchPhase::Began, FingerIds::kMouseId, mouseLast_);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            mouseLast_ = mouseToDesign(e.motion.x, e.motion.y);
+            queueTouch(TouchPhase::Moved, FingerIds::kMouseId, mouseLast_);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                break;
+            mouseDown_ = false;
+            mouseLast_ = mouseToDesign(e.button.x, e.button.y);
+            queueTouch(TouchPhase::Ended, FingerIds::kMouseId, mouseLast_);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Vec2 p =
+                getMapping().fractionToDesign(Vec2(e.tfinger.x, e.tfinger.y), d->getViewport(), design);
+            if (e.type == SDL_FINGERDOWN) {
+                queueTouch(TouchPhase::Began, fingers_.press(e.tfinger.touchId, e.tfinger.fingerId), p);
+            } else if (e.type == SDL_FINGERMOTION) {
+                if (int id = fingers_.find(e.tfinger.touchId, e.tfinger.fingerId); id >= 0)
+                    queueTouch(TouchPhase::Moved, id, p);
+            } else if (int id = fingers_.release(e.tfinger.touchId, e.tfinger.fingerId); id >= 0) {
+                queueTouch(TouchPhase::Ended, id, p);
+            }
+            break;
+        }
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) break;
+            const Key key = keyFromSdl(e.key.keysym.sym);
+            if (key == Key::F11) setFullscreen(!fullscreen_);
+            if (key != Key::Unknown && app_) app_->onKeyDown(key);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+int runDesktop(Application& app, const DesktopOptions& options) {
+    DesktopWindow window(options);
+    if (!window.open()) return 1;
+    return window.run(app);
+}
+
+}  // namespace engine

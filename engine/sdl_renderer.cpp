@@ -1,0 +1,225 @@
+#include "engine/sdl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/sdl_texture_loader.h"
+#include "engine/texture.h"
+
+namespace engine {
+
+namespace {
+
+SDL_Surface* newRgbaSurface(int w, int h) {
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
+    if (!window) return nullptr;
+    // The host paces frames itself; a vsynced present would tie the game's speed to the display.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!r) {
+        log("renderer: no accelerated renderer (%s); using the software one", SDL_GetError());
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r) {
+        log("renderer: cannot create a renderer for the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPixels, int heightPixels) {
+    if (widthPixels <= 0 || heightPixels <= 0) {
+        log("renderer: offscreen size %dx%d refused", widthPixels, heightPixels);
+        return nullptr;
+    }
+    SDL_Surface* s = newRgbaSurface(widthPixels, heightPixels);
+    if (!s) {
+        log("renderer: cannot make a %dx%d offscreen surface: %s", widthPixels, heightPixels, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        log("renderer: cannot create the software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, s));
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
+    : renderer_(renderer), surface_(surface), alive_(std::make_shared<int>(0)) {
+    checker_ = SdlTextureLoader().placeholder("checker");
+    Size out = getOutputSize();
+    viewport_.width = out.x;
+    viewport_.height = out.y;
+    design_ = out;
+}
+
+SdlRenderer::~SdlRenderer() {
+    checker_.reset();
+    alive_.reset();  // before the SDL textures go with the renderer
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+}
+
+void SdlRenderer::setViewport(const Viewport& viewport, Size designSize) {
+    if (viewport.scale <= 0 || designSize.x <= 0 || designSize.y <= 0) return;
+    viewport_ = viewport;
+    design_ = designSize;
+    viewportSet_ = true;
+}
+
+Size SdlRenderer::getOutputSize() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return {};
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+std::string SdlRenderer::getName() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "unknown";
+    return info.name;
+}
+
+int SdlRenderer::pixelX(float designX) const {
+    return static_cast<int>(std::lround(designX * viewport_.scale + viewport_.offsetX));
+}
+
+int SdlRenderer::pixelY(float designY) const {
+    return static_cast<int>(std::lround((design_.y - designY) * viewport_.scale + viewport_.offsetY));
+}
+
+void SdlRenderer::beginFrame(Color4B clear) {
+    stats_ = {};
+    pending_.clear();
+    pendingTexture_ = nullptr;
+    clips_.clear();
+
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+
+    // Nothing draws into the letterbox borders: the design area is the outermost clip.
+    Clip area{pixelX(0), pixelY(design_.y), pixelX(design_.x), pixelY(0)};
+    clips_.push_back(area);
+    SDL_Rect r{area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFillRect(renderer_, &r);
+    // Untextured geometry blends by the draw blend mode.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    applyClip();
+}
+
+SDL_Texture* SdlRenderer::sdlTextureFor(const Texture* texture) {
+    if (!texture) return nullptr;
+    auto* data = dynamic_cast<SdlTextureData*>(texture->getBackendData());
+    if (!data) {
+        data = checker_ ? dynamic_cast<SdlTextureData*>(checker_->getBackendData()) : nullptr;
+        if (!data) return nullptr;
+        return data->textureFor(renderer_, alive_, checker_->getName());
+    }
+    return data->textureFor(renderer_, alive_, texture->getName());
+}
+
+void SdlRenderer::drawQuads(const Texture* texture, const Vertex* vertices, int quadCount) {
+    if (quadCount <= 0 || !vertices) return;
+    if (!pending_.empty() && texture != pendingTexture_) flush();
+    pendingTexture_ = texture;
+    stats_.quads += quadCount;
+    if (clips_.empty() || clips_.back().empty()) return;  // nothing of it can show
+
+    const size_t first = pending_.size();
+    pending_.resize(first + static_cast<size_t>(quadCount) * 4);
+    const float s = viewport_.scale;
+    for (size_t i = 0; i < static_cast<size_t>(quadCount) * 4; ++i) {
+        const Vertex& v = vertices[i];
+        SDL_Vertex& out = pending_[first + i];
+        out.position.x = v.pos.x * s + viewport_.offsetX;
+        out.position.y = (design_.y - v.pos.y) * s + viewport_.offsetY;
+        out.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+        out.tex_coord.x = v.u;
+        out.tex_coord.y = v.v;
+    }
+}
+
+void SdlRenderer::flush() {
+    if (pending_.empty()) return;
+    const int quads = static_cast<int>(pending_.size() / 4);
+    // Quads are bottom-left, bottom-right, top-left, top-right: two triangles sharing the diagonal.
+    for (int q = static_cast<int>(indices_.size() / 6); q < quads; ++q) {
+        const int b = q * 4;
+        indices_.insert(indices_.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
+    }
+    SDL_Texture* tex = pendingTexture_ ? sdlTextureFor(pendingTexture_) : nullptr;
+    if (!pendingTexture_ || tex) {
+        if (SDL_RenderGeometry(renderer_, tex, pending_.data(), static_cast<int>(pending_.size()),
+                               indices_.data(), quads * 6) == 0)
+            ++stats_.drawCalls;
+    }
+    pending_.clear();
+}
+
+void SdlRenderer::applyClip() {
+    const Clip& c = clips_.back();
+    SDL_Rect r{c.x0, c.y0, std::max(0, c.x1 - c.x0), std::max(0, c.y1 - c.y0)};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderer::pushClip(const Rect& designRect) {
+    flush();
+    Clip c{pixelX(designRect.getMinX()), pixelY(designRect.getMaxY()), pixelX(designRect.getMaxX()),
+           pixelY(designRect.getMinY())};
+    if (!clips_.empty()) {
+        const Clip& top = clips_.back();
+        c = {std::max(c.x0, top.x0), std::max(c.y0, top.y0), std::min(c.x1, top.x1), std::min(c.y1, top.y1)};
+    }
+    clips_.push_back(c);
+    if (!c.empty()) applyClip();
+}
+
+void SdlRenderer::popClip() {
+    flush();
+    if (clips_.size() > 1) clips_.pop_back();
+    if (!clips_.empty() && !clips_.back().empty()) applyClip();
+}
+
+void SdlRenderer::endFrame() {
+    flush();
+}
+
+void SdlRenderer::present() {
+    SDL_RenderPresent(renderer_);
+}
+
+Color4B SdlRenderer::readPixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return Color4B(0, 0, 0, 0);
+    const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+    Uint32 p = reinterpret_cast<const Uint32*>(row)[x];
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(p, surface_->format, &r, &g, &b, &a);
+    return Color4B(r, g, b, a);
+}
+
+bool SdlRenderer::savePng(const std::string& path) const {
+    if (!surface_) {
+        log("renderer: a window's frame cannot be saved as \"%s\"", path.c_str());
+        return false;
+    }
+    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+        log("renderer: cannot write \"%s\": %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+// The Renderer on SDL_Renderer: a window's (accelerated when there is one), or SDL's software renderer on
+// an offscreen surface (headless). Quads go through SDL_RenderGeometry, consecutive quads of one texture
+// and one clip in one call; design units are mapped to pixels through the director's viewport, the same
+// mapping the window uses for the mouse.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/director.h"
+#include "engine/renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+struct SDL_Vertex;
+
+namespace engine {
+
+class SdlRenderer : public Renderer {
+  public:
+    // The window's renderer: accelerated if possible, else software; never vsynced (the host paces frames).
+    // Null when SDL cannot make one (logged).
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window);
+    // The software renderer on an RGBA surface of this size; needs no display. Null on failure (logged).
+    static std::unique_ptr<SdlRenderer> createOffscreen(int widthPixels, int heightPixels);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Where the design area lies in the target's pixels; set before a frame (the default maps one design
+    // unit to one pixel over the whole target).
+    void setViewport(const Viewport& viewport, Size designSize);
+
+    // Clears the target black (the letterbox) and the design area to `clear`.
+    void beginFrame(Color4B clear) override;
+    void drawQuads(const Texture* texture, const Vertex* vertices, int quadCount) override;
+    void pushClip(const Rect& designRect) override;
+    void popClip() override;
+    void endFrame() override;
+    Stats getStats() const override { return stats_; }
+    // Shows the frame (a window) or finishes drawing it into the surface (offscreen).
+    void present();
+
+    // The target's size in pixels (a window's drawable, which is larger than its points on HiDPI screens).
+    Size getOutputSize() const;
+    // SDL's name for the renderer: "opengl", "software"...
+    std::string getName() const;
+    SDL_Renderer* getSdlRenderer() const { return renderer_; }
+    // The offscreen target (null for a window).
+    SDL_Surface* getSurface() const { return surface_; }
+    // The SDL texture this renderer draws for `texture`, uploaded on first use; a texture without pixels
+    // of its own (the core's bare placeholder) draws the checker.
+    SDL_Texture* sdlTextureFor(const Texture* texture);
+
+    // Offscreen only: a pixel of the last presented frame (origin top left), and the frame as a PNG.
+    Color4B readPixel(int x, int y) const;
+    bool savePng(const std::string& path) const;
+
+  private:
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
+    void flush();
+    void applyClip();
+    int pixelX(float designX) const;
+    int pixelY(float designY) const;
+
+    SDL_Renderer* renderer_;
+    SDL_Surface* surface_;               // owned; offscreen only
+    std::shared_ptr<const void> alive_;  // textures check it before destroying their SDL textures
+    RefPtr<Texture> checker_;
+
+    Viewport viewport_;
+    Size design_;
+    bool viewportSet_ = false;
+
+    struct Clip {
+        int x0, y0, x1, y1;  // pixels, half-open
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    std::vector<Clip> clips_;  // the design area at the bottom
+
+    std::vector<SDL_Vertex> pending_;
+    std::vector<int> indices_;
+    const Texture* pendingTexture_ = nullptr;
+    Stats stats_;
+};
+
+}  // namespace engine

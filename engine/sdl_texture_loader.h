@@ -1,0 +1,55 @@
+// Textures on SDL: images decoded with SDL_image into RGBA surfaces; the SDL texture is made when a renderer
+// first draws one, so textures have their size without any renderer (headless tests).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/texture.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace engine {
+
+// Loads PNG and JPEG files through SDL_image; names are resolved with FileUtils::fullPathForFilename.
+class SdlTextureLoader : public TextureLoader {
+  public:
+    RefPtr<Texture> load(const std::string& file) override;
+    // A magenta and black checker of TextureCache::kPlaceholderSize pixels.
+    RefPtr<Texture> placeholder(const std::string& name) override;
+};
+
+// A texture over a surface made in code (text, generated images). Takes the surface (converted to RGBA);
+// null when there is none or it cannot be converted.
+RefPtr<Texture> createTextureFromSurface(const std::string& name, SDL_Surface* surface,
+                                         bool placeholder = false);
+
+// The pixels of a texture made here; null for a texture made elsewhere (the core's bare placeholder).
+SDL_Surface* getTextureSurface(const Texture* texture);
+
+// What the SDL side keeps for a texture: its RGBA surface, and the SDL texture uploaded for the renderer
+// that last drew it.
+class SdlTextureData : public TextureBackendData {
+  public:
+    explicit SdlTextureData(SDL_Surface* rgbaSurface);
+    ~SdlTextureData() override;
+    SdlTextureData(const SdlTextureData&) = delete;
+    SdlTextureData& operator=(const SdlTextureData&) = delete;
+
+    SDL_Surface* getSurface() const { return surface_; }
+    // The SDL texture for `renderer`, uploaded on first use. `alive` is the renderer's token: once it has
+    // expired the renderer (and with it the SDL texture) is gone. Null when the upload fails (logged).
+    SDL_Texture* textureFor(SDL_Renderer* renderer, const std::shared_ptr<const void>& alive,
+                            const std::string& name);
+
+  private:
+    void dropTexture();
+
+    SDL_Surface* surface_;
+    SDL_Texture* texture_ = nullptr;
+    std::weak_ptr<const void> owner_;
+};
+
+}  // namespace engine
