@@ -1,0 +1,92 @@
+#include "tools/assetgen/canvas.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace assetgen {
+
+Canvas::Canvas(int width, int height) : width_(width), height_(height) {
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cr_ = cairo_create(surface_);
+}
+
+Canvas::~Canvas() {
+    release();
+}
+
+Canvas::Canvas(Canvas&& other) noexcept
+    : surface_(std::exchange(other.surface_, nullptr)),
+      cr_(std::exchange(other.cr_, nullptr)),
+      width_(other.width_),
+      height_(other.height_) {}
+
+Canvas& Canvas::operator=(Canvas&& other) noexcept {
+    if (this != &other) {
+        release();
+        surface_ = std::exchange(other.surface_, nullptr);
+        cr_ = std::exchange(other.cr_, nullptr);
+        width_ = other.width_;
+        height_ = other.height_;
+    }
+    return *this;
+}
+
+bool Canvas::ok() const {
+    return surface_ && cr_ && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS &&
+           cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+}
+
+void Canvas::release() {
+    if (cr_) cairo_destroy(cr_);
+    if (surface_) cairo_surface_destroy(surface_);
+    cr_ = nullptr;
+    surface_ = nullptr;
+}
+
+bool saveImage(cairo_surface_t* surface, const std::string& path, ImageFormat format, std::string* error) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data || w <= 0 || h <= 0) {
+        *error = "empty surface";
+        return false;
+    }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) {
+        *error = SDL_GetError();
+        return false;
+    }
+    for (int y = 0; y < h; ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(data + y * stride);
+        auto* dst = static_cast<unsigned char*>(out->pixels) + y * out->pitch;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t px = src[x];
+            uint32_t a = px >> 24, r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
+            if (format == ImageFormat::Jpg) {
+                // Premultiplied colour is the colour over black, which is what an opaque file shows.
+                a = 255;
+            } else if (a > 0 && a < 255) {
+                // Cairo keeps colour premultiplied; a PNG stores it straight, or edges come out dark.
+                r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
+                g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
+                b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
+            }
+            dst[4 * x + 0] = static_cast<unsigned char>(r);
+            dst[4 * x + 1] = static_cast<unsigned char>(g);
+            dst[4 * x + 2] = static_cast<unsigned char>(b);
+            dst[4 * x + 3] = static_cast<unsigned char>(a);
+        }
+    }
+    const int rc =
+        format == ImageFormat::Png ? IMG_SavePNG(out, path.c_str()) : IMG_SaveJPG(out, path.c_str(), 92);
+    if (rc != 0) *error = IMG_GetError();
+    SDL_FreeSurface(out);
+    return rc == 0;
+}
+
+}  // namespace assetgen

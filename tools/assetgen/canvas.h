@@ -1,0 +1,58 @@
+// A cairo image surface to draw one asset on, and the writers that turn it into PNG or JPEG files.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+
+namespace assetgen {
+
+struct Rgba {
+    double r = 0, g = 0, b = 0, a = 1;
+};
+
+// 0xRRGGBB with an optional alpha.
+constexpr Rgba hex(uint32_t rgb, double a = 1.0) {
+    return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, a};
+}
+constexpr Rgba withAlpha(Rgba c, double a) {
+    return {c.r, c.g, c.b, a};
+}
+// Mixes a towards b by t (0 gives a).
+constexpr Rgba mix(Rgba a, Rgba b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+enum class ImageFormat { Png, Jpg };
+
+// Owns a transparent ARGB32 surface and a context on it.
+class Canvas {
+  public:
+    Canvas(int width, int height);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    Canvas(Canvas&& other) noexcept;
+    Canvas& operator=(Canvas&& other) noexcept;
+
+    cairo_t* cr() const { return cr_; }
+    cairo_surface_t* surface() const { return surface_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool ok() const;
+
+  private:
+    void release();
+
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// Writes the surface through SDL_image. PNG keeps straight (un-premultiplied) alpha; JPEG is written opaque.
+// On failure returns false and says why in *error.
+bool saveImage(cairo_surface_t* surface, const std::string& path, ImageFormat format, std::string* error);
+
+}  // namespace assetgen

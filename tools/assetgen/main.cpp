@@ -1,0 +1,158 @@
+// assetgen --out DIR [--sheet FILE] [--font FILE]
+// Draws every image and synthesizes every sound of the game into DIR; with --sheet also writes one
+// contact sheet of all images for review.
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/assetgen/assets.h"
+#include "tools/assetgen/draw.h"
+
+namespace {
+
+using namespace assetgen;
+
+struct Options {
+    std::string out;
+    std::string sheet;
+    std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+};
+
+std::optional<Options> parseArgs(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        bool ok = false;
+        if (arg == "--out") ok = value(o.out);
+        if (arg == "--sheet") ok = value(o.sheet);
+        if (arg == "--font") ok = value(o.font);
+        if (!ok) {
+            std::fprintf(stderr, "assetgen: bad argument '%s'\n", arg.c_str());
+            return std::nullopt;
+        }
+    }
+    if (o.out.empty()) {
+        std::fprintf(stderr, "assetgen: --out DIR is required\n");
+        return std::nullopt;
+    }
+    return o;
+}
+
+ImageFormat formatOf(const std::string& file) {
+    return file.ends_with(".jpg") ? ImageFormat::Jpg : ImageFormat::Png;
+}
+
+// Runs work(i) for i in [0, count) on all cores.
+template <class Work>
+void parallelFor(size_t count, Work work) {
+    std::atomic<size_t> next{0};
+    const unsigned threads = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), 16));
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) {
+        pool.emplace_back([&] {
+            for (size_t i = next++; i < count; i = next++)
+                work(i);
+        });
+    }
+    for (auto& th : pool)
+        th.join();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto options = parseArgs(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "usage: assetgen --out DIR [--sheet FILE] [--font FILE]\n");
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::error_code ec;
+    std::filesystem::create_directories(options->out, ec);
+    if (ec) {
+        std::fprintf(stderr, "assetgen: cannot create %s: %s\n", options->out.c_str(), ec.message().c_str());
+        return 1;
+    }
+    std::string error;
+    if (!loadFont(options->font, &error)) {
+        std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+        return 1;
+    }
+
+    std::vector<ImageJob> images;
+    addBackgrounds(images);
+    addPanels(images);
+    addButtons(images);
+    addGauge(images);
+    addGameEffects(images);
+    addPlayer(images);
+    addDigits(images);
+    addGoals(images);
+    std::vector<SoundJob> sounds;
+    addMusic(sounds);
+    addSoundEffects(sounds);
+
+    std::mutex logMutex;
+    std::atomic<int> failures{0};
+    auto fail = [&](const std::string& file, const std::string& why) {
+        std::lock_guard lock(logMutex);
+        std::fprintf(stderr, "assetgen: %s: %s\n", file.c_str(), why.c_str());
+        ++failures;
+    };
+
+    // Sounds first: the music is the longest single job, so it starts before the pictures fill the cores.
+    std::vector<std::unique_ptr<Canvas>> canvases(images.size());
+    const size_t total = sounds.size() + images.size();
+    parallelFor(total, [&](size_t i) {
+        if (i < sounds.size()) {
+            const SoundJob& job = sounds[i];
+            std::string why;
+            if (!writeOgg(job.make(), options->out + "/" + job.file, &why)) fail(job.file, why);
+            return;
+        }
+        const size_t k = i - sounds.size();
+        const ImageJob& job = images[k];
+        auto canvas = std::make_unique<Canvas>(job.width, job.height);
+        job.draw(*canvas);
+        std::string why;
+        if (!canvas->ok()) {
+            fail(job.file, cairo_status_to_string(cairo_status(canvas->cr())));
+        } else if (!saveImage(canvas->surface(), options->out + "/" + job.file, formatOf(job.file), &why)) {
+            fail(job.file, why);
+        }
+        canvases[k] = std::move(canvas);
+    });
+
+    if (!options->sheet.empty()) {
+        std::vector<SheetEntry> entries;
+        for (size_t k = 0; k < images.size(); ++k)
+            entries.push_back({&images[k].file, canvases[k]->surface()});
+        if (!writeContactSheet(entries, options->sheet, &error)) fail(options->sheet, error);
+    }
+    canvases.clear();
+    unloadFont();
+    SDL_Quit();
+
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("assetgen: %zu images and %zu sounds in %s (%.2f s)\n", images.size(), sounds.size(),
+                options->out.c_str(), seconds);
+    if (failures > 0) {
+        std::fprintf(stderr, "assetgen: %d file(s) could not be written\n", failures.load());
+        return 1;
+    }
+    return 0;
+}
