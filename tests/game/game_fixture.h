@@ -17,7 +17,7 @@
 namespace game_testing {
 
 class GameFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -47,7 +47,8 @@ protected:
     // Log lines captured so far that are exactly `line`.
     int logLineCount(const std::string& line) const {
         int n = 0;
-        for (const std::string& l : engine::peekLog()) n += l == line;
+        for (const std::string& l : engine::peekLog())
+            n += l == line;
         return n;
     }
     std::vector<std::string> hostCalls() { return runtime_->host().takeCalls(); }

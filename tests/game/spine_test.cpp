@@ -1,7 +1,7 @@
 #include <signal.h>
-#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include "data/data_key.h"
 #include "engine/audio_engine.h"
@@ -91,7 +91,9 @@ TEST_F(SpineTest, FirstStartWritesEveryInitialValueAndALaterStartWritesNothing) 
         if (!store()->getStoredText(key, text)) {
             bool isBool = key.find("Bool") != std::string::npos || key == "Sound" || key == "ReviewEnd" ||
                           key == "PushObserver";
-            text = isBool ? "false" : (key.find("String") != std::string::npos || key == "ResumeBGMName") ? "" : "0";
+            text = isBool                                                                ? "false"
+                   : (key.find("String") != std::string::npos || key == "ResumeBGMName") ? ""
+                                                                                         : "0";
         }
         EXPECT_EQ(text, e.text) << e.key;
     }
@@ -124,7 +126,7 @@ TEST_F(SpineTest, UpgradeRunsTheStepsBelowTheStoredVersionAndResetsPerLaunchValu
         launch();  // an empty store, before the boot frame
         auto* s = store();
         s->setIntegerForKey(CK::DATAKEY_INT_VERSION, c.version);
-        s->setBoolForKey(CK::DATAKEY_BOOL_SOUND, false);                  // the player's choice
+        s->setBoolForKey(CK::DATAKEY_BOOL_SOUND, false);                         // the player's choice
         s->setIntegerForKey(K::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_STREAK, 42);  // a record
         s->setIntegerForKey(K::DATAKEY_INT_BRIDGE_GOAL_PAGE, 3);
         s->setIntegerForKey(K::DATAKEY_INT_BRIDGE_GOAL_MEDAL_MESSAGE, 1);
@@ -152,7 +154,8 @@ TEST_F(SpineTest, DebugSettingThreeStartsFreshAndMarksEveryGoalNew) {
     EXPECT_EQ(store()->getIntegerForKey(K::DATAKEY_INT_PLAYERDATA_PLAY_NUM), 0);
     auto keeper = gamedata::GameDataGoalKeeper::create();
     EXPECT_FLOAT_EQ(keeper->getConditionPercent(), 100.0f);
-    for (int i = 0; i < keeper->getConditionSize(); ++i) EXPECT_TRUE(keeper->isConditionUpdate(i)) << i;
+    for (int i = 0; i < keeper->getConditionSize(); ++i)
+        EXPECT_TRUE(keeper->isConditionUpdate(i)) << i;
 }
 
 TEST_F(SpineTest, TypedStoreChecksTypesComposesIndexedKeysAndSkipsUnchangedWrites) {
@@ -161,12 +164,17 @@ TEST_F(SpineTest, TypedStoreChecksTypesComposesIndexedKeysAndSkipsUnchangedWrite
         const char* word;
         bool passes;
     } types[] = {
-        {"DKTypeBoolBridgeGoalSuccess", "Integer", false}, {"DKTypeBoolBridgeGoalSuccess", "Bool", true},
-        {"Sound", "Bool", true},                           {"Sound", "Integer", true},
-        {"xDKTypeBoolThing", "Integer", true},             {"DKTypeIntegerFloatBoth", "Integer", true},
-        {"DKTypeIntegerFloatBoth", "Float", true},         {"DKTypeIntegerFloatBoth", "String", false},
+        {"DKTypeBoolBridgeGoalSuccess", "Integer", false},
+        {"DKTypeBoolBridgeGoalSuccess", "Bool", true},
+        {"Sound", "Bool", true},
+        {"Sound", "Integer", true},
+        {"xDKTypeBoolThing", "Integer", true},
+        {"DKTypeIntegerFloatBoth", "Integer", true},
+        {"DKTypeIntegerFloatBoth", "Float", true},
+        {"DKTypeIntegerFloatBoth", "String", false},
     };
-    for (const TypeCase& t : types) EXPECT_EQ(lib::TypeCompareData::isTypeCompare(t.key, t.word), t.passes) << t.key;
+    for (const TypeCase& t : types)
+        EXPECT_EQ(lib::TypeCompareData::isTypeCompare(t.key, t.word), t.passes) << t.key;
 
     lib::WriteSaveData w;
     lib::SingletonReadSaveData* r = lib::SingletonReadSaveData::getInstance();
@@ -323,7 +331,8 @@ TEST_F(SpineTest, SoundSwitchResumeAndRestartRules) {
 }
 
 TEST_F(SpineTest, HostWithoutAMethodLogsItsNameAndCallsReleaseWhatTheyMake) {
-    for (int i = 0; i < 1000; ++i) PelsarExt::NativeCodeLauncher::sendView("GameScene(Android)");
+    for (int i = 0; i < 1000; ++i)
+        PelsarExt::NativeCodeLauncher::sendView("GameScene(Android)");
     PelsarExt::NativeCodeLauncher::submitCount("cvaltrim_highscore", 12);
     PelsarExt::NativeCodeLauncher::openTweetDialog("シュート 12 本!", "cvaltrim_header.jpg");
     EXPECT_EQ(runtime().host().liveReferences(), 0u);
@@ -342,7 +351,8 @@ TEST_F(SpineTest, HostWithoutAMethodLogsItsNameAndCallsReleaseWhatTheyMake) {
     const auto& device = engine::peekDeviceLog();
     int missing = 0;
     for (const auto& e : device)
-        if (e.tag == "NativeCodeLauncher" && e.text == "Failed to find static method id of showLeaderboard") ++missing;
+        if (e.tag == "NativeCodeLauncher" && e.text == "Failed to find static method id of showLeaderboard")
+            ++missing;
     EXPECT_EQ(missing, 1);
     EXPECT_EQ(partial.takeCalls(), std::vector<std::string>{"viewQUAMIApps()"});
     EXPECT_EQ(partial.liveReferences(), 0u);
