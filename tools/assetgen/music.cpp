@@ -55,12 +55,9 @@ class Loop {
     Track left_, right_;
 };
 
+// A sine that drops in pitch; it starts at zero phase, so the loop's first beat begins without a jump.
 Track kick() {
-    Track t = tone(Wave::Sine, 160, 45, 0.35, 0.001, 0.12);
-    Noise n(5);
-    for (size_t i = 0; i < samples(0.004); ++i)
-        t[i] += static_cast<float>(n.next() * 0.3);
-    return t;
+    return tone(Wave::Sine, 160, 45, 0.35, 0.002, 0.12);
 }
 
 Track snare(uint32_t seed) {

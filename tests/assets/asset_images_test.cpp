@@ -1,0 +1,286 @@
+// Every image the scenes name is in the asset directory, with the sizes the code relies on and
+// transparency where sprites need it.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kAssetDir = HOOPSTREAK_ASSET_DIR;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// The file as decoded, or null with the reason in the test log.
+Surface loadRaw(const std::string& name) {
+    Surface s(IMG_Load((kAssetDir + "/" + name).c_str()));
+    if (!s) ADD_FAILURE() << name << ": " << IMG_GetError();
+    return s;
+}
+
+// The file converted to RGBA bytes, for reading pixels.
+Surface loadRgba(const std::string& name) {
+    Surface raw = loadRaw(name);
+    if (!raw) return nullptr;
+    return Surface(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+Uint8 alphaAt(SDL_Surface* s, int x, int y) {
+    return static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4 + 3];
+}
+
+// Largest alpha in a rectangle.
+Uint8 maxAlpha(SDL_Surface* s, int x0, int y0, int w, int h) {
+    Uint8 m = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            m = std::max(m, alphaAt(s, x, y));
+    return m;
+}
+
+struct Required {
+    std::string name;
+    int width = 0;  // 0: any size that fits on the 640 x 1136 screen
+    int height = 0;
+};
+
+// Every image name the scenes use, with the sizes that code depends on.
+std::vector<Required> namedImages() {
+    std::vector<Required> list = {
+        // Full-screen backgrounds.
+        {"logo_1136.jpg", 640, 1136},
+        {"back_title.jpg", 640, 1136},
+        {"back_game.jpg", 640, 1136},
+        {"back_goal.jpg", 640, 1136},
+        // The gauge: the band is stretched from a track-tall image, the marker is 124 tall.
+        {"ui_game_gauge_back.png"},
+        {"ui_game_gauge_enable.png", 0, 750},
+        {"ui_game_gauge_enable_partition.png"},
+        {"ui_game_gauge_ball.png", 0, 124},
+        {"ui_game_gauge_ball_shine.png"},
+        // Digit strips: 13 cells side by side.
+        {"number_game_time.png", 46 * 13, 60},
+        {"number_result_time.png", 64 * 13, 76},
+        {"number_result_score.png", 34 * 13, 42},
+        {"number_game_score.png", 70 * 13, 112},
+        // Star frames: five of 55 x 55 side by side.
+        {"effect_result_star.png", 55 * 5, 55},
+    };
+    const char* anySize[] = {
+        "back_result.png",
+        "back_game_menu.png",
+        "back_result_review.png",
+        "ui_game_message_tutorial.png",
+        "ui_game_message_tutorial_back.png",
+        "ui_game_time.png",
+        "ui_game_goal.png",
+        "eyecatch_game_success_num.png",
+        "effect_game_niceshot.png",
+        "effect_game_charge_max.png",
+        "effect_game_yes_string.png",
+        "label_title_goal.png",
+        "label_result_best_time.png",
+        "label_goal_condition_clear.png",
+        "effect_goal_medal.png",
+        "quamiapps.png",
+        "title_en.png",
+        "title_jp.png",
+        "cvaltrim_header.jpg",
+        "button_title_start.png",
+        "button_title_goal.png",
+        "button_korvell.png",
+        "button_title_sound_on.png",
+        "button_title_sound_off.png",
+        "button_game_pause.png",
+        "button_game_menu_retry.png",
+        "button_game_menu_totitle.png",
+        "button_game_menu_continue.png",
+        "button_result_retry.png",
+        "button_result_totitle.png",
+        "button_result_review_yes.png",
+        "button_result_review_close.png",
+        "button_result_twitter.png",
+        "button_result_line.png",
+        "button_goal_close.png",
+        "button_goal_page_next.png",
+        "button_goal_page_prev.png",
+        "button_commongame_advertise.png",
+        "button_commongame_quamiapps.png",
+        "button_commongame_facebook.png",
+        "button_commongame_ranking.png",
+        "button_quamiapps_close_off.png",
+        "button_quamiapps_close_on.png",
+    };
+    for (const char* n : anySize)
+        list.push_back({n});
+    // Names built at run time.
+    for (int i = 1; i <= 17; ++i)
+        list.push_back({"content_game_player_" + std::to_string(i) + ".png"});
+    for (int i = 1; i <= 3; ++i) {
+        list.push_back({"ui_game_countdown_" + std::to_string(i) + ".png"});
+        list.push_back({"label_goal_page_" + std::to_string(i) + ".png"});
+        // Five 500 x 70 condition strips stacked from the top.
+        list.push_back({"label_goal_condition" + std::to_string(i) + "_off.png", 500, 350});
+        list.push_back({"label_goal_condition" + std::to_string(i) + "_on.png", 500, 350});
+    }
+    for (const char* colour : {"bronze", "silver", "gold"}) {
+        list.push_back({std::string("label_goal_medal_") + colour + ".png"});
+        list.push_back({std::string("message_goal_medal_") + colour + ".png"});
+    }
+    return list;
+}
+
+TEST(AssetImages, EveryNamedImageLoadsWithTheSizeTheCodeUses) {
+    const auto images = namedImages();
+    EXPECT_EQ(images.size(), 92u);
+    for (const Required& r : images) {
+        SCOPED_TRACE(r.name);
+        Surface s = loadRaw(r.name);
+        if (!s) continue;
+        // A fixed size must be exact; any other sprite must fit on the screen.
+        if (r.width) {
+            EXPECT_EQ(s->w, r.width);
+        } else {
+            EXPECT_LE(s->w, 640);
+        }
+        if (r.height) {
+            EXPECT_EQ(s->h, r.height);
+        } else {
+            EXPECT_LE(s->h, 1136);
+        }
+        // A sprite with nothing visible would be a silent failure on screen.
+        Surface rgba = loadRgba(r.name);
+        ASSERT_TRUE(rgba);
+        EXPECT_GT(maxAlpha(rgba.get(), 0, 0, rgba->w, rgba->h), 200);
+    }
+}
+
+TEST(AssetImages, PngSpritesCarryAlphaAndJpegBackgroundsAreOpaque) {
+    for (const Required& r : namedImages()) {
+        SCOPED_TRACE(r.name);
+        Surface s = loadRaw(r.name);
+        if (!s) continue;
+        const bool alpha = SDL_ISPIXELFORMAT_ALPHA(s->format->format);
+        EXPECT_EQ(alpha, r.name.ends_with(".png"));
+    }
+}
+
+// Round and pill shapes: nothing in the corners, solid in the middle.
+TEST(AssetImages, ShapedSpritesAreClearInTheCornersAndSolidInTheMiddle) {
+    std::vector<std::string> shaped = {"ui_game_gauge_ball.png",      "label_title_goal.png",
+                                       "label_result_best_time.png",  "label_goal_medal_bronze.png",
+                                       "label_goal_medal_silver.png", "label_goal_medal_gold.png"};
+    for (const Required& r : namedImages()) {
+        if (r.name.starts_with("button_")) shaped.push_back(r.name);
+    }
+    ASSERT_EQ(shaped.size(), 6u + 24u);
+    for (const std::string& name : shaped) {
+        SCOPED_TRACE(name);
+        Surface s = loadRgba(name);
+        if (!s) continue;
+        const int w = s->w, h = s->h;
+        EXPECT_EQ(alphaAt(s.get(), 0, 0), 0);
+        EXPECT_EQ(alphaAt(s.get(), w - 1, 0), 0);
+        EXPECT_EQ(alphaAt(s.get(), 0, h - 1), 0);
+        EXPECT_EQ(alphaAt(s.get(), w - 1, h - 1), 0);
+        EXPECT_EQ(alphaAt(s.get(), w / 2, h / 2), 255);
+    }
+}
+
+TEST(AssetImages, PlayerFramesShareOneSizeAndOnlyCoverThePlayer) {
+    Surface first = loadRgba("content_game_player_1.png");
+    ASSERT_TRUE(first);
+    for (int i = 1; i <= 17; ++i) {
+        const std::string name = "content_game_player_" + std::to_string(i) + ".png";
+        SCOPED_TRACE(name);
+        Surface s = loadRgba(name);
+        if (!s) continue;
+        EXPECT_EQ(s->w, first->w);
+        EXPECT_EQ(s->h, first->h);
+        // The frame is laid over the court: its border must let the court show through.
+        EXPECT_EQ(maxAlpha(s.get(), 0, 0, s->w, 2), 0);
+        EXPECT_EQ(maxAlpha(s.get(), 0, 0, 2, s->h), 0);
+        EXPECT_EQ(maxAlpha(s.get(), s->w - 2, 0, 2, s->h), 0);
+    }
+}
+
+// The text engine cuts cell i at x = i * width; a glyph that spills over a cell edge shows up as a sliver
+// on its neighbour.
+TEST(AssetImages, DigitStripsHoldOneGlyphPerCellClearOfTheCellEdges) {
+    struct Strip {
+        const char* name;
+        int cellW;
+        const char* table;  // the character each cell shows; ' ' is blank
+    };
+    const Strip strips[] = {
+        {"number_game_time.png", 46, "0123456789+- "},
+        {"number_game_score.png", 70, "0123456789+- "},
+        {"number_result_time.png", 64, "0123456789.+-"},
+        {"number_result_score.png", 34, "0123456789.+-"},
+    };
+    for (const Strip& strip : strips) {
+        SCOPED_TRACE(strip.name);
+        Surface s = loadRgba(strip.name);
+        if (!s) continue;
+        ASSERT_EQ(s->w, strip.cellW * 13);
+        EXPECT_EQ(maxAlpha(s.get(), 0, 0, s->w, 1), 0) << "top row";
+        for (int cell = 0; cell < 13; ++cell) {
+            SCOPED_TRACE("cell " + std::to_string(cell));
+            const int x0 = cell * strip.cellW;
+            EXPECT_EQ(maxAlpha(s.get(), x0, 0, 1, s->h), 0) << "left edge";
+            EXPECT_EQ(maxAlpha(s.get(), x0 + strip.cellW - 1, 0, 1, s->h), 0) << "right edge";
+            const Uint8 ink = maxAlpha(s.get(), x0, 0, strip.cellW, s->h);
+            if (strip.table[cell] == ' ') {
+                EXPECT_EQ(ink, 0);
+            } else {
+                EXPECT_EQ(ink, 255);
+            }
+        }
+    }
+}
+
+TEST(AssetImages, StarStripHoldsFiveSeparateStars) {
+    Surface s = loadRgba("effect_result_star.png");
+    ASSERT_TRUE(s);
+    for (int f = 0; f < 5; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const int x0 = f * 55;
+        EXPECT_EQ(alphaAt(s.get(), x0 + 27, 27), 255);
+        EXPECT_EQ(maxAlpha(s.get(), x0, 0, 4, 4), 0);
+        EXPECT_EQ(maxAlpha(s.get(), x0 + 51, 51, 4, 4), 0);
+        EXPECT_EQ(maxAlpha(s.get(), x0, 0, 1, 55), 0) << "frames must not touch";
+    }
+}
+
+// Row r of a page is cut at y = 70 r; the lit version must look different from the unlit one row by row.
+TEST(AssetImages, ConditionPagesHoldFiveFilledStripsThatLightUp) {
+    for (int page = 1; page <= 3; ++page) {
+        Surface off = loadRgba("label_goal_condition" + std::to_string(page) + "_off.png");
+        Surface on = loadRgba("label_goal_condition" + std::to_string(page) + "_on.png");
+        if (!off || !on) continue;
+        for (int row = 0; row < 5; ++row) {
+            SCOPED_TRACE("page " + std::to_string(page) + " row " + std::to_string(row));
+            const int mid = row * 70 + 35;
+            EXPECT_EQ(alphaAt(off.get(), 250, mid), 255);
+            EXPECT_EQ(alphaAt(on.get(), 250, mid), 255);
+            // Rows are separate strips: the line between two rows is clear.
+            EXPECT_EQ(maxAlpha(off.get(), 0, row * 70, 500, 1), 0);
+            long diff = 0;
+            for (int y = row * 70; y < row * 70 + 70; ++y) {
+                const Uint8* a = static_cast<const Uint8*>(off->pixels) + y * off->pitch;
+                const Uint8* b = static_cast<const Uint8*>(on->pixels) + y * on->pitch;
+                for (int x = 0; x < 500 * 4; ++x)
+                    diff += std::abs(a[x] - b[x]);
+            }
+            EXPECT_GT(diff / (500.0 * 70), 20.0) << "lit and unlit strips look alike";
+        }
+    }
+}
+
+}  // namespace

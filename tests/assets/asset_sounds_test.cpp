@@ -1,0 +1,155 @@
+// Every sound the sound manager names decodes through SDL_mixer (as the game loads it), at 44.1 kHz, with a
+// length that fits its use, audible and unclipped; the music loops without a click.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kAssetDir = HOOPSTREAK_ASSET_DIR;
+constexpr int kRate = 44100;
+
+struct Expected {
+    const char* name;
+    double minSeconds, maxSeconds;
+};
+// The sound manager's table, with a length that suits each use.
+const Expected kSounds[] = {
+    {"bgm_game", 20, 40},              // the music loop
+    {"sound_button", 0.03, 0.3},       // every press
+    {"sound_button_start", 0.1, 0.8},  // forward
+    {"sound_button_back", 0.1, 0.8},   // back
+    {"sound_result", 0.5, 3},          // the result panel
+    {"sound_result_newrecord", 1, 4},  // a new best
+    {"sound_countdown", 3.0, 4.5},     // one sound over the whole 3, 2, 1
+    {"sound_shutter", 0.1, 1},         // the panel lands
+    {"sound_yeah", 0.8, 3},            // a cheer
+    {"sound_medal_small", 0.5, 2.5},   // the medal zooms in
+    {"sound_medal_decide", 0.3, 2},    // stamp and medal land
+    {"sound_throw", 0.1, 0.8},         // a tap
+    {"sound_success", 0.2, 1.2},       // a good shot
+    {"sound_fail", 0.3, 1.5},          // a miss
+};
+
+// Decoded stereo float frames, as the mixer hands them to the device.
+struct Decoded {
+    std::vector<float> left, right;
+    double seconds() const { return left.size() / static_cast<double>(kRate); }
+};
+
+class AssetSounds : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        Mix_Init(MIX_INIT_OGG);
+        // No changes allowed: the chunks come back exactly in this format.
+        ASSERT_EQ(Mix_OpenAudioDevice(kRate, AUDIO_F32SYS, 2, 1024, nullptr, 0), 0) << Mix_GetError();
+        for (const Expected& e : kSounds) {
+            const std::string path = kAssetDir + "/" + e.name + ".ogg";
+            Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+            if (!chunk) continue;
+            Decoded d;
+            const auto* f = reinterpret_cast<const float*>(chunk->abuf);
+            const size_t frames = chunk->alen / (2 * sizeof(float));
+            for (size_t i = 0; i < frames; ++i) {
+                d.left.push_back(f[2 * i]);
+                d.right.push_back(f[2 * i + 1]);
+            }
+            Mix_FreeChunk(chunk);
+            decoded_[e.name] = std::move(d);
+        }
+    }
+    static void TearDownTestSuite() {
+        decoded_.clear();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_Quit();
+    }
+    static std::map<std::string, Decoded> decoded_;
+};
+std::map<std::string, Decoded> AssetSounds::decoded_;
+
+TEST_F(AssetSounds, EverySoundDecodesAt44kHzWithALengthThatFitsItsUse) {
+    for (const Expected& e : kSounds) {
+        SCOPED_TRACE(e.name);
+        const std::string path = kAssetDir + "/" + e.name + ".ogg";
+        OggVorbis_File vf;
+        ASSERT_EQ(ov_fopen(path.c_str(), &vf), 0) << "not an OGG Vorbis file";
+        const vorbis_info* info = ov_info(&vf, -1);
+        EXPECT_EQ(info->rate, kRate);
+        EXPECT_TRUE(info->channels == 1 || info->channels == 2);
+        ov_clear(&vf);
+        ASSERT_TRUE(decoded_.contains(e.name)) << "SDL_mixer could not load it";
+        const double seconds = decoded_[e.name].seconds();
+        EXPECT_GE(seconds, e.minSeconds);
+        EXPECT_LE(seconds, e.maxSeconds);
+    }
+}
+
+TEST_F(AssetSounds, EverySoundIsAudibleAndUnclipped) {
+    for (const Expected& e : kSounds) {
+        SCOPED_TRACE(e.name);
+        ASSERT_TRUE(decoded_.contains(e.name));
+        const Decoded& d = decoded_[e.name];
+        double peak = 0, energy = 0;
+        int pinnedRun = 0, longestPinned = 0;
+        for (const auto* ch : {&d.left, &d.right}) {
+            for (float v : *ch) {
+                peak = std::max(peak, static_cast<double>(std::abs(v)));
+                energy += v * v;
+                pinnedRun = std::abs(v) >= 0.98f ? pinnedRun + 1 : 0;
+                longestPinned = std::max(longestPinned, pinnedRun);
+            }
+        }
+        const double rms = std::sqrt(energy / (2.0 * d.left.size()));
+        EXPECT_GT(peak, 0.5) << "peak-normalised sounds reach well over half scale";
+        EXPECT_GT(rms, 0.02) << "silent";
+        EXPECT_LT(peak, 0.99) << "clipped";
+        EXPECT_LT(longestPinned, 2) << "samples stuck at full scale";
+    }
+}
+
+// Played in a loop the last frame is followed by the first: that step must be no bigger than the steps inside
+// the music, and the music must not fade out at its end (the loop would dip).
+TEST_F(AssetSounds, MusicLoopsWithoutAClickOrADip) {
+    ASSERT_TRUE(decoded_.contains("bgm_game"));
+    const Decoded& d = decoded_["bgm_game"];
+    for (const auto* ch : {&d.left, &d.right}) {
+        const std::vector<float>& x = *ch;
+        std::vector<float> steps;
+        steps.reserve(x.size());
+        for (size_t i = 1; i < x.size(); ++i)
+            steps.push_back(std::abs(x[i] - x[i - 1]));
+        std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
+        const float typicalLargeStep = steps[steps.size() * 99 / 100];
+        EXPECT_LE(std::abs(x.front() - x.back()), typicalLargeStep);
+        auto rms = [&](size_t from, size_t count) {
+            double e = 0;
+            for (size_t i = from; i < from + count; ++i)
+                e += x[i] * x[i];
+            return std::sqrt(e / count);
+        };
+        const size_t half = kRate / 2;
+        const double whole = rms(0, x.size());
+        EXPECT_GT(rms(0, half), 0.3 * whole) << "the loop starts in silence";
+        EXPECT_GT(rms(x.size() - half, half), 0.3 * whole) << "the loop fades out";
+    }
+}
+
+TEST_F(AssetSounds, MusicLoadsAsAStream) {
+    // The game streams the music rather than decoding it whole.
+    Mix_Music* music = Mix_LoadMUS((kAssetDir + "/bgm_game.ogg").c_str());
+    ASSERT_NE(music, nullptr) << Mix_GetError();
+    EXPECT_EQ(Mix_GetMusicType(music), MUS_OGG);
+    Mix_FreeMusic(music);
+}
+
+}  // namespace
