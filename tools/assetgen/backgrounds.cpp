@@ -178,7 +178,7 @@ void drawTitleBackground(Canvas& c) {
     cairo_arc(cr, 0, 0, 1, 0, kPi);
     cairo_restore(cr);
     cairo_stroke(cr);
-    drawTitleLogo(cr, 320, 262, 1.0);
+    drawTitleLogo(cr, 320, 300, 1.0);
     // The best run: the game writes the number right-aligned on the plate.
     CardStyle plate{hex(0x22386A), hex(0x15254A), pal::kGold, 4, 24, 8};
     drawCard(cr, 110, kTitleBestY - 42, 420, 84, plate);
@@ -247,13 +247,13 @@ void drawGoalBackground(Canvas& c) {
         cairo_stroke(cr);
         cairo_set_dash(cr, nullptr, 0, 0);
         TextStyle need;
-        need.size = 19;
+        need.size = 17;
         need.fill = pal::kGreyLight;
-        drawText(cr, needs[i], x, kMedalY + 82, need);
+        drawText(cr, needs[i], x, kMedalY + 70, need);
     }
     // Card behind the five condition strips.
     CardStyle card{hex(0x13213F, 0.92), hex(0x0D1830, 0.92), withAlpha(pal::kTealLight, 0.7), 3, 26, 0};
-    drawCard(cr, 48, kConditionTop - 22, 544, 350 + 44, card);
+    drawCard(cr, 48, kConditionTop - 14, 544, 350 + 28, card);
 }
 
 void drawLogo(Canvas& c) {

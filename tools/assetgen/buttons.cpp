@@ -67,7 +67,8 @@ double faceCentreY(double h) {
     return (h - kLip) / 2;
 }
 
-void drawPill(Canvas& c, const std::string& label, const Tone& tone, const Icon& icon = nullptr) {
+// shift moves the label sideways, to leave room for a badge the game puts on the button.
+void drawPill(Canvas& c, const std::string& label, const Tone& tone, const Icon& icon, double shift) {
     cairo_t* cr = c.cr();
     const double w = c.width(), h = c.height();
     drawBody(cr, w, h, tone, false,
@@ -83,7 +84,7 @@ void drawPill(Canvas& c, const std::string& label, const Tone& tone, const Icon&
     t.letterSpacing = t.size * 0.04;
     t.size = fitTextSize(cr, label, t.size, w - 2 * (h - kLip) * 0.35 - iconSize - gap, t.letterSpacing);
     const double textW = textWidth(cr, label, t.size, t.letterSpacing);
-    const double left = (w - (textW + iconSize + gap)) / 2;
+    const double left = (w - (textW + iconSize + gap)) / 2 + shift;
     if (icon) icon(cr, left + iconSize / 2, cy, iconSize);
     drawText(cr, label, left + iconSize + gap, cy, t, Align::Left);
 }
@@ -277,8 +278,9 @@ void starIcon(cairo_t* cr, double x, double y, double s) {
     cairo_fill(cr);
 }
 
-ImageJob pill(std::string file, int w, int h, std::string label, Tone tone, Icon icon = nullptr) {
-    return {std::move(file), w, h, [=](Canvas& c) { drawPill(c, label, tone, icon); }};
+ImageJob pill(std::string file, int w, int h, std::string label, Tone tone, Icon icon = nullptr,
+              double shift = 0) {
+    return {std::move(file), w, h, [=](Canvas& c) { drawPill(c, label, tone, icon, shift); }};
 }
 
 ImageJob round(std::string file, int size, Tone tone, Icon icon, bool pressed = false) {
@@ -294,7 +296,8 @@ void addButtons(std::vector<ImageJob>& jobs) {
     auto prev = [](cairo_t* cr, double x, double y, double s) { arrowIcon(cr, x, y, s, -1); };
     // Title.
     jobs.push_back(pill("button_title_start.png", 380, 124, "START", kOrange, playIcon));
-    jobs.push_back(pill("button_title_goal.png", 264, 100, "GOALS", kTeal, trophyIcon));
+    // The new-goal badge sits on this button's top right, on the title and on the result.
+    jobs.push_back(pill("button_title_goal.png", 264, 100, "GOALS", kTeal, trophyIcon, -30));
     jobs.push_back(pill("button_korvell.png", 280, 88, "PORTAL", kNavy, homeIcon));
     jobs.push_back(round("button_title_sound_on.png", 104, kTeal, speakerOn));
     jobs.push_back(round("button_title_sound_off.png", 104, kGrey, speakerOff));

@@ -271,6 +271,26 @@ void drawBadge(Canvas& c, const std::string& text, Rgba top, Rgba bottom) {
     drawText(cr, text, w / 2, h / 2, t);
 }
 
+// The new-goal notice: a small round bubble that sits on the goal button's corner.
+void drawNewBubble(Canvas& c) {
+    cairo_t* cr = c.cr();
+    const double cx = c.width() / 2.0, cy = c.height() / 2.0, r = c.width() / 2.0 - 4;
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    setVerticalGradient(cr, cy - r, cy + r, hex(0xFF6B5F), pal::kRedDark);
+    cairo_fill_preserve(cr);
+    setColor(cr, pal::kWhite);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke_preserve(cr);
+    setColor(cr, pal::kInk);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, -0.2);
+    TextStyle t = outlined(19, pal::kWhite);
+    t.size = fitTextSize(cr, "NEW", 19, r * 1.55);
+    drawText(cr, "NEW", 0, 0, t);
+}
+
 }  // namespace
 
 void addGoals(std::vector<ImageJob>& jobs) {
@@ -290,10 +310,9 @@ void addGoals(std::vector<ImageJob>& jobs) {
         jobs.push_back({std::string("message_goal_medal_") + m.name + ".png", 520, 440,
                         [&m](Canvas& c) { drawMedalMessage(c, m); }});
     }
-    jobs.push_back({"effect_goal_medal.png", 200, 200, drawGlow});
+    jobs.push_back({"effect_goal_medal.png", 176, 176, drawGlow});
     jobs.push_back({"effect_result_star.png", 55 * 5, 55, drawStars});
-    jobs.push_back({"label_title_goal.png", 170, 60,
-                    [](Canvas& c) { drawBadge(c, "NEW GOAL!", hex(0xFF6B5F), pal::kRedDark); }});
+    jobs.push_back({"label_title_goal.png", 64, 64, drawNewBubble});
     jobs.push_back({"label_result_best_time.png", 220, 66,
                     [](Canvas& c) { drawBadge(c, "NEW RECORD!", pal::kGoldLight, pal::kOrange); }});
 }

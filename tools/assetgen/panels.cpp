@@ -73,7 +73,7 @@ void drawPauseMenu(Canvas& c) {
     drawCard(cr, 70, 240, 500, 660, kPanelCard);
     drawText(cr, "PAUSE", 320 + 26, 318, heading(62));
     // Pause bars before the word.
-    for (double x : {196.0, 220.0}) {
+    for (double x : {168.0, 192.0}) {
         roundedRect(cr, x, 292, 16, 52, 4);
         setColor(cr, pal::kGold);
         cairo_fill_preserve(cr);
@@ -95,17 +95,17 @@ void drawReviewPanel(Canvas& c) {
     drawCard(cr, 50, 300, 540, 712, kPanelCard);
     TextStyle h = heading(40);
     h.size = fitTextSize(cr, "ENJOYING THE GAME?", 40, 470, h.letterSpacing);
-    drawText(cr, "ENJOYING THE GAME?", 320, 378, h);
+    drawText(cr, "ENJOYING THE GAME?", 320, 370, h);
     for (int i = 0; i < 5; ++i) {
-        starPath(cr, 320 + (i - 2) * 84, 478, 34, 15, 5, 0);
+        starPath(cr, 320 + (i - 2) * 84, 456, 34, 15, 5, 0);
         setColor(cr, pal::kGold);
         cairo_fill_preserve(cr);
         setColor(cr, pal::kInk);
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
     }
-    drawText(cr, "PLEASE RATE US", 320, 566, caption(34));
-    drawText(cr, "IN THE STORE!", 320, 612, caption(34));
+    drawText(cr, "PLEASE RATE US", 320, 532, caption(34));
+    drawText(cr, "IN THE STORE!", 320, 576, caption(34));
     drawText(cr, "IT ONLY TAKES A MOMENT", 320, (kReviewYesY + kReviewCloseY) / 2,
              caption(22, pal::kGreyLight));
 }

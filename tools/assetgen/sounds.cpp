@@ -1,4 +1,5 @@
 // The thirteen sound effects, each short and shaped for its moment in the game.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -32,6 +33,7 @@ Track noiseBurst(uint32_t seed, double seconds, Filter::Type type, double f0, do
         out[i] =
             static_cast<float>(filter.process(static_cast<float>(noise.next())) * pluck(t, attack, decay));
     }
+    fadeEnds(out, 0, std::min(0.02, seconds / 4));
     return out;
 }
 
@@ -104,7 +106,7 @@ Sound newRecord() {
     for (int i = 0; i < 3; ++i)
         mixInto(t, brass({67, 72, 76}, 0.14), i * 0.15, 0.5);
     mixInto(t, brass({72, 76, 79, 84}, 1.5), 0.45, 0.5);
-    mixInto(t, noiseBurst(11, 1.8, Filter::Type::HighPass, 6000, 4000, 0.7, 0.35, 0.5), 0.3, 0.25);
+    mixInto(t, noiseBurst(11, 1.8, Filter::Type::HighPass, 6000, 4000, 0.7, 0.35, 0.5), 0.3, 0.12);
     for (int i = 0; i < 6; ++i)
         mixInto(t, bell(midi(96 + (i % 3) * 4), 0.5, 0.5), 0.5 + i * 0.12, 0.12);
     return finish(t);
@@ -162,7 +164,7 @@ Sound yeah() {
                 static_cast<float>((f1.process(s) + 0.6 * f2.process(s)) * gain * ahr(tt, 0.12, 0.7, 0.9));
         }
     }
-    mixInto(t, noiseBurst(32, seconds, Filter::Type::BandPass, 2500, 1800, 0.6, 0.15, 0.7), 0, 1.5);
+    mixInto(t, noiseBurst(32, seconds, Filter::Type::BandPass, 2500, 1800, 0.6, 0.15, 0.7), 0, 0.8);
     for (int c = 0; c < 14; ++c) {
         mixInto(t, noiseBurst(40 + c, 0.04, Filter::Type::BandPass, 1500, 1200, 1.5, 0.0005, 0.008),
                 0.15 + (rnd.next() + 1) * 0.6, 1.8);
@@ -200,7 +202,8 @@ Sound throwBall() {
 
 // A good shot: the net's swish and two bright dings.
 Sound success() {
-    Track t = noiseBurst(81, 0.22, Filter::Type::HighPass, 2500, 5000, 0.7, 0.01, 0.06);
+    Track t;
+    mixInto(t, noiseBurst(81, 0.22, Filter::Type::HighPass, 2500, 5000, 0.7, 0.01, 0.06), 0, 0.45);
     mixInto(t, bell(midi(91), 0.5, 0.7), 0.05, 0.5);
     mixInto(t, bell(midi(96), 0.7, 0.7), 0.15, 0.6);
     return finish(t);
