@@ -13,7 +13,7 @@ packages=(
   # engine: settings store, JSON documents, dictionary files
   libsqlite3-dev nlohmann-json3-dev libtinyxml2-dev
   # asset generator: drawing and OGG Vorbis encoding
-  libcairo2-dev libvorbis-dev
+  libcairo2-dev libfreetype-dev libvorbis-dev libogg-dev
   # window checks under a virtual display
   xvfb xauth xdotool imagemagick
 )
