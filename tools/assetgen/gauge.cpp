@@ -68,19 +68,20 @@ void drawPartition(Canvas& c) {
     cairo_fill(cr);
 }
 
+// The ball fills its 124 pixels, outline included: the shot is judged on that height.
 void drawGaugeBall(Canvas& c) {
-    drawBall(c.cr(), c.width() / 2.0, c.height() / 2.0, c.height() / 2.0 - 5, 0.5);
+    drawBall(c.cr(), c.width() / 2.0, c.height() / 2.0, c.height() / 2.0 - 2.5, 0.5);
 }
 
 // Over the ball when a shot was good: a bright rim and two sparkles.
 void drawBallShine(Canvas& c) {
     cairo_t* cr = c.cr();
-    const double cx = c.width() / 2.0, cy = c.height() / 2.0, r = c.height() / 2.0 - 5;
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, r * 0.55, cx, cy, r + 4);
+    const double cx = c.width() / 2.0, cy = c.height() / 2.0, r = c.height() / 2.0 - 2.5;
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, r * 0.55, cx, cy, r + 2);
     cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 0.8, 0);
     cairo_pattern_add_color_stop_rgba(p, 0.8, 1, 0.95, 0.6, 0.6);
     cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.95);
-    cairo_arc(cr, cx, cy, r + 4, 0, 2 * kPi);
+    cairo_arc(cr, cx, cy, r + 2, 0, 2 * kPi);
     cairo_set_source(cr, p);
     cairo_pattern_destroy(p);
     cairo_fill(cr);
