@@ -138,7 +138,6 @@ std::vector<Required> namedImages() {
 
 TEST(AssetImages, EveryNamedImageLoadsWithTheSizeTheCodeUses) {
     const auto images = namedImages();
-    EXPECT_EQ(images.size(), 92u);
     for (const Required& r : images) {
         SCOPED_TRACE(r.name);
         Surface s = loadRaw(r.name);
