@@ -123,6 +123,10 @@ namespace lib::tool {
 class TextSprite : public engine::Layer {
   public:
     using TEXT_ALIGN = text::TextInfo::TEXT_ALIGN;
+    // The alignments, also reachable through the text.
+    static constexpr TEXT_ALIGN TEXT_ALIGN_LEFT = text::TextInfo::TEXT_ALIGN_LEFT;
+    static constexpr TEXT_ALIGN TEXT_ALIGN_CENTER = text::TextInfo::TEXT_ALIGN_CENTER;
+    static constexpr TEXT_ALIGN TEXT_ALIGN_RIGHT = text::TextInfo::TEXT_ALIGN_RIGHT;
 
     static engine::RefPtr<TextSprite> create();
     bool init() override;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/action.h"
+#include "engine/renderer.h"
 #include "text_fixture.h"
 
 namespace text_testing {
@@ -359,6 +360,33 @@ TEST_F(TextEngine, BadInputIsLoggedAndDrawsNothing) {
     EXPECT_EQ(engine::countLog("text: no digit image selected"), 1);
     huge->addSprite(nullptr);
     EXPECT_EQ(huge->getTextCount(), 0);
+}
+
+// Counts the calls it is given, before any merging a backend may do.
+class CallCountingRenderer : public engine::NullRenderer {
+  public:
+    void drawQuads(const engine::Texture* texture, const engine::Vertex* vertices, int quadCount) override {
+        ++calls;
+        lastQuadCount = quadCount;
+        lastTexture = texture;
+        NullRenderer::drawQuads(texture, vertices, quadCount);
+    }
+    int calls = 0;
+    int lastQuadCount = 0;
+    const engine::Texture* lastTexture = nullptr;
+};
+
+TEST_F(TextEngine, ATextIsOneDrawOfItsStrip) {
+    CommonGameBatchNode* facade = makeFacade();
+    TextSprite* text = makeText(2);
+    ASSERT_TRUE(facade->createText(text, 31415));
+    CallCountingRenderer renderer;
+    renderer.beginFrame(engine::Color4B(0, 0, 0, 255));
+    engine::Director::getInstance()->drawScene(renderer);
+    renderer.endFrame();
+    EXPECT_EQ(renderer.calls, 1);
+    EXPECT_EQ(renderer.lastQuadCount, 5);
+    EXPECT_EQ(renderer.lastTexture, facade->getBatchNodeOfKind(2)->getTexture());
 }
 
 TEST_F(TextEngine, RebuildingEveryFrameKeepsTheTreeTheSameSize) {
