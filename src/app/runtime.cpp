@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "data/build_config.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -28,7 +29,8 @@ std::string Runtime::findAssetDir(const std::string& programPath) {
     std::error_code ec;
     fs::path exe = fs::weakly_canonical(fs::path(programPath), ec);
     fs::path dir = exe.parent_path();
-    // Build tree: build/src/hoopstreak with build/assets; installed: bin/hoopstreak with share/hoopstreak/assets.
+    // Build tree: build/src/hoopstreak with build/assets; installed: bin/hoopstreak with
+    // share/hoopstreak/assets.
     for (const fs::path& candidate : {dir / "assets", dir.parent_path() / "assets",
                                       dir.parent_path() / "share" / "hoopstreak" / "assets"}) {
         if (fs::is_directory(candidate, ec)) return candidate.string();
@@ -37,26 +39,32 @@ std::string Runtime::findAssetDir(const std::string& programPath) {
 }
 
 bool Runtime::open() {
-    std::string dataDir = options_.dataDir.empty() ? engine::FileUtils::defaultWritablePath() : options_.dataDir;
+    std::string dataDir =
+        options_.dataDir.empty() ? engine::FileUtils::defaultWritablePath() : options_.dataDir;
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!files->setWritablePath(dataDir)) return false;
     files->setAssetPath(options_.assetDir);
     if (!fs::is_directory(options_.assetDir))
         engine::log("assets: no asset directory at \"%s\"; pictures and sounds will be missing",
                     options_.assetDir.c_str());
-    engine::SettingsStore::getInstance()->open((fs::path(dataDir) / engine::SettingsStore::kFileName).string());
+    engine::SettingsStore::getInstance()->open(
+        (fs::path(dataDir) / engine::SettingsStore::kFileName).string());
     engine::AudioEngine::getInstance()->init(!options_.headless);
     if (options_.seed) engine::random::fixSeed(*options_.seed);
+    engine::host::setHostClassPath(data::BuildConfig::HOST_CLASS);
     host_ = std::make_unique<engine::host::DesktopHost>();
     engine::host::setVM(host_.get());
     return true;
 }
 
-bool Runtime::launch() { return game_.applicationDidFinishLaunching(); }
+bool Runtime::launch() {
+    return game_.applicationDidFinishLaunching();
+}
 
 void Runtime::step(int frames, float dt) {
     engine::Director* d = engine::Director::getInstance();
-    for (int i = 0; i < frames && !d->isEnded(); ++i) d->mainLoop(dt);
+    for (int i = 0; i < frames && !d->isEnded(); ++i)
+        d->mainLoop(dt);
 }
 
 void Runtime::resetProcessState() {

@@ -101,3 +101,20 @@ void GameDataGoalKeeper::initGoalData(bool flag) {
 }
 
 }  // namespace gamedata
+
+namespace gamedata {
+
+bool GameDataCreator::init() {
+    if (!BaseCreator::init()) return false;
+    initTag(data::GameDataTag::GAMEDATA_CLASS_CREATOR);
+    return true;
+}
+
+engine::RefPtr<Actor> GameDataCreator::createActor(int tag) {
+    engine::RefPtr<Actor> a;
+    if (tag == data::GameDataTag::GAMEDATA_CLASS_KEEPER_GOAL) a = GameDataGoalKeeper::create();
+    initActor(a.get());
+    return a;
+}
+
+}  // namespace gamedata

@@ -66,3 +66,18 @@ class GameDataGoalKeeper : public Actor, public lib::WriteSaveData {
 };
 
 }  // namespace gamedata
+
+#include "actor/creator.h"
+
+namespace gamedata {
+
+// Makes the goal keeper, which a scene adds with tag 310 so every actor finds it.
+class GameDataCreator : public BaseCreator {
+  public:
+    static engine::RefPtr<GameDataCreator> create() { return engine::createWithInit<GameDataCreator>(); }
+    bool init() override;
+    std::string getDescription() const override { return "gamedata::GameDataCreator"; }
+    engine::RefPtr<Actor> createActor(int tag) override;
+};
+
+}  // namespace gamedata

@@ -1,6 +1,7 @@
 #include "data/change_scene_data.h"
 
 #include "engine/log.h"
+#include "game/game_scene.h"
 #include "scene/game_state.h"
 #include "scene/logo_scene.h"
 #include "title/title_scene.h"
@@ -17,6 +18,9 @@ engine::RefPtr<engine::Scene> ChangeSceneData::createScene(SCENE_KIND kind) {
         case SCENE_KIND_TITLE:
             state->changeState(State::FLOW_TITLE_CREATE_CLASS);
             return title::TitleScene::createScene();
+        case SCENE_KIND_GAME:
+            state->changeState(State::FLOW_GAME_CREATE_CLASS);
+            return game::GameScene::createScene();
         default:
             engine::log("scene table: no scene for kind %d", static_cast<int>(kind));
             return nullptr;
