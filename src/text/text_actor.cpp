@@ -82,6 +82,10 @@ void BaseTextSprite::updateTextInfo(DATA_KIND kind) {
 }
 
 void BaseTextSprite::createActionToOut(engine::FiniteTimeAction* sequence) {
+    if (!sequence) {
+        engine::log("text: no sequence to run on the glyphs");
+        return;
+    }
     const lib::tool::text::ActionList actions{engine::RefPtr<engine::FiniteTimeAction>(sequence)};
     textSprite_->addAction(&actions);
 }

@@ -218,6 +218,13 @@ TEST_F(TextActor, EveryGlyphFadesOutWithItsOwnCopyOfTheSequence) {
     step(12);
     for (const Glyph& g : gs)
         EXPECT_EQ(g.sprite->getOpacity(), 0);
+
+    // No sequence: said once, and nothing the glyphs run is touched.
+    a->createActionToOut(out.get());
+    a->createActionToOut(nullptr);
+    EXPECT_EQ(engine::countLog("text: no sequence to run on the glyphs"), 1);
+    for (const Glyph& g : gs)
+        EXPECT_EQ(g.sprite->getNumberOfRunningActions(), 1);
 }
 
 TEST_F(TextActor, AnAnimatedTextKeepsItsOwnStepAfterTheFirstUpdate) {
