@@ -43,6 +43,7 @@ void BaseButton::createButton(engine::Sprite* normal, engine::Sprite* select, en
     buttonImage_ = normal;
     selectImage_ = select;
     disableImage_ = disable;
+    disableFace_ = disable;
     addChild(buttonImage_.get(), z, IMAGE_TAG);
     if (selectImage_) {
         addChild(selectImage_.get(), z + 1, IMAGE_TAG);
@@ -87,8 +88,9 @@ void BaseButton::executeContent(engine::Vec2, const std::string&) {
 }
 
 void BaseButton::removeButton() {
-    // The disabled face may be one of the other two; removing a node twice is harmless.
-    for (engine::RefPtr<engine::Sprite>* image : {&buttonImage_, &selectImage_, &disableImage_}) {
+    // The disabled face may name one of the other two; removing a node twice is harmless.
+    for (engine::RefPtr<engine::Sprite>* image :
+         {&buttonImage_, &selectImage_, &disableImage_, &disableFace_}) {
         if (*image) (*image)->removeFromParent();
         image->reset();
     }

@@ -81,6 +81,7 @@ class BaseButton : public TouchArea, public lib::WriteSaveData, public ContentFu
     engine::RefPtr<engine::Sprite> buttonImage_;
     engine::RefPtr<engine::Sprite> selectImage_;
     engine::RefPtr<engine::Sprite> disableImage_;
+    engine::RefPtr<engine::Sprite> disableFace_;  // the disabled face as made, whatever disableImage_ names
     bool isDisable_ = false;
     int lastState_ = data::INIT_VALUE_INT;  // no frame yet
     bool stateLock_ = false;
