@@ -44,11 +44,11 @@ void GameCountDownUI::updateGame(float dt) {
         lib::Sound::playSound(data::SoundData::SOUND_COUNTDOWN);  // one sound covers the whole count-down
         finishConfirm("SoundInit");
     }
-    if (elapsed_ + dt < 1.0f) {
+    if (elapsed_ + dt < 1.0) {
         elapsed_ += dt;
         return;
     }
-    elapsed_ = 0.0f;
+    elapsed_ = 0.0;
     if (count_ <= 0) {
         getState()->changeState(data::State::FLOW_GAME_PLAY);
         setVisible(false);

@@ -24,7 +24,8 @@ class GameCountDownUI : public Actor {
   private:
     engine::Sprite* number_ = nullptr;
     int count_ = NUM_COUNTDOWN;
-    float elapsed_ = 1.0f;  // the first number shows at once
+    // Summed in double so sixty frames of 1/60 s make a second.
+    double elapsed_ = 1.0;  // the first number shows at once
 };
 
 class GameTutorialMessageUI : public Actor {

@@ -24,7 +24,8 @@ void GameFixture::TearDown() {
 }
 
 void GameFixture::shutdown() {
-    runtime_.reset();
+    runtime_.reset();  // releases the textures before the renderer that made them goes
+    host_.reset();
     engine::clearLogs();
 }
 
@@ -38,7 +39,9 @@ void GameFixture::launch() {
     options.seed = 1;
     runtime_ = std::make_unique<app::Runtime>(options);
     ASSERT_TRUE(runtime_->open());
-    ASSERT_TRUE(runtime_->launch());
+    host_ = std::make_unique<engine::HeadlessHost>();
+    host_->init();
+    ASSERT_TRUE(host_->start(runtime_->game()));
 }
 
 bool GameFixture::stepUntilState(int wanted, int maxFrames) {

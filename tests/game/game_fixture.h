@@ -10,6 +10,7 @@
 
 #include "app/runtime.h"
 #include "engine/director.h"
+#include "engine/headless_host.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
 #include "scene/game_state.h"
@@ -53,11 +54,16 @@ class GameFixture : public ::testing::Test {
     }
     std::vector<std::string> hostCalls() { return runtime_->host().takeCalls(); }
 
+    // Draws the current frame to a PNG (the real images, drawn offscreen).
+    bool screenshot(const std::string& path) { return host_->screenshot(path); }
+    engine::HeadlessHost& host() { return *host_; }
+
     const std::string& dataDir() const { return dataDir_; }
     app::Runtime& runtime() { return *runtime_; }
 
     std::string dataDir_;
     std::unique_ptr<app::Runtime> runtime_;
+    std::unique_ptr<engine::HeadlessHost> host_;
 };
 
 }  // namespace game_testing
