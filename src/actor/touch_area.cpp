@@ -19,6 +19,13 @@ class FillSprite : public engine::Sprite {
     }
 };
 
+// An actor child with the content attribute, else null.
+Actor* asContentActor(engine::Node* child) {
+    auto* actor = dynamic_cast<Actor*>(child);
+    if (!actor || !(actor->getAttribute() & data::CommonAttribute::ATTR_ACTOR_CONTENT)) return nullptr;
+    return actor;
+}
+
 }  // namespace
 
 // --- DelegateCalcTouchPosition ----------------------------------------------------------------------
@@ -103,16 +110,6 @@ bool BaseManager::init() {
     setTouchEnabled(true);
     return true;
 }
-
-namespace {
-
-Actor* asContentActor(engine::Node* child) {
-    auto* actor = dynamic_cast<Actor*>(child);
-    if (!actor || !(actor->getAttribute() & data::CommonAttribute::ATTR_ACTOR_CONTENT)) return nullptr;
-    return actor;
-}
-
-}  // namespace
 
 int BaseManager::getContentChildrenCount() const {
     int count = 0;

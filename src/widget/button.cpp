@@ -38,6 +38,13 @@ void BaseButton::createButton(engine::Sprite* normal, engine::Sprite* select, en
         engine::log("BaseButton: no normal face given (tag %d)", getTag());
         return;
     }
+    // One sprite cannot be two faces: hiding the second would hide the first.
+    if (select == normal || (disable && (disable == normal || disable == select))) {
+        engine::log("BaseButton: the same sprite given for two faces; only the first is used (tag %d)",
+                    getTag());
+        if (select == normal) select = nullptr;
+        if (disable == normal || disable == select) disable = nullptr;
+    }
     // Building again replaces the faces instead of leaving the old ones drawn underneath.
     if (buttonImage_) removeButton();
     buttonImage_ = normal;

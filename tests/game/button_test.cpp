@@ -446,6 +446,19 @@ TEST_F(ButtonTest, FacesAreStackedAndTaggedAndASingleFaceButtonCanBeScaledAndRem
     for (const auto& child : b->getChildren())
         EXPECT_NE(child->getTag(), BaseButton::IMAGE_TAG);
 
+    // One sprite given for every face: it stays the normal face, shown, and the others are left out.
+    const int said = logCount("the same sprite given for two faces");
+    RefPtr<engine::Sprite> one = engine::Sprite::create(kStart);
+    b->createButton(one.get(), one.get(), one.get());
+    EXPECT_EQ(logCount("the same sprite given for two faces"), said + 1);
+    EXPECT_EQ(b->getButtonImage(), one.get());
+    EXPECT_TRUE(one->isVisible());
+    EXPECT_EQ(b->getSelectImage(), nullptr);
+    EXPECT_EQ(b->getDisableImage(), nullptr);
+    b->disableButton();
+    b->selectButton();
+    EXPECT_TRUE(one->isVisible());
+
     // A button of one face has no other faces; scaling and touching it is safe.
     RefPtr<Tremble> single = Tremble::create();
     single->setButtonPosition(kAt);
