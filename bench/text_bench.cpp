@@ -16,43 +16,7 @@
 #include "engine/texture.h"
 #include "text/text_sprite.h"
 
-// Every allocation of the program is counted; the benchmarks read the difference over their loop. The
-// replacements pair malloc with free themselves, which GCC cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long long> g_news{0};
-std::atomic<long long> g_deletes{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return ::operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    if (!p) return;
-    g_deletes.fetch_add(1, std::memory_order_relaxed);
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    ::operator delete(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    ::operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    ::operator delete(p);
-}
+#include "alloc_counter.h"
 
 namespace {
 
@@ -104,13 +68,13 @@ void BM_RebuildFiveGlyphsPerFrame(benchmark::State& state) {
     for (int i = 0; i < 10; ++i)
         s.facade->createText(s.text, 10000 + i);
     int value = 10000;
-    const long long news0 = g_news.load(), deletes0 = g_deletes.load();
+    const long long news0 = bench::allocations(), deletes0 = bench::deallocations();
     for (auto _ : state) {
         s.facade->createText(s.text, value);
         d->mainLoop(1.0f / 60.0f);
         value = value == 99999 ? 10000 : value + 1;
     }
-    reportAllocations(state, g_news.load() - news0, g_deletes.load() - deletes0);
+    reportAllocations(state, bench::allocations() - news0, bench::deallocations() - deletes0);
     state.counters["glyphs"] = s.text->getTextCount();
     state.counters["strip_children"] =
         static_cast<double>(s.facade->getBatchNodeOfKind(4)->getChildrenCount());
@@ -122,10 +86,10 @@ void BM_RebuildString(benchmark::State& state) {
     TextScene s(3);
     const std::string digits = std::string("0123456789012345678901234567890").substr(0, state.range(0));
     s.facade->createText(s.text, digits);
-    const long long news0 = g_news.load(), deletes0 = g_deletes.load();
+    const long long news0 = bench::allocations(), deletes0 = bench::deallocations();
     for (auto _ : state)
         s.facade->createText(s.text, digits);
-    reportAllocations(state, g_news.load() - news0, g_deletes.load() - deletes0);
+    reportAllocations(state, bench::allocations() - news0, bench::deallocations() - deletes0);
     state.counters["glyphs"] = s.text->getTextCount();
 }
 BENCHMARK(BM_RebuildString)->Arg(5)->Arg(13)->Arg(29)->Unit(benchmark::kMicrosecond);
