@@ -22,7 +22,8 @@ namespace {
 std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);
-    for (std::string w; in >> w;) words.push_back(w);
+    for (std::string w; in >> w;)
+        words.push_back(w);
     return words;
 }
 
@@ -67,7 +68,8 @@ engine::Node* sceneLayer() {
 
 void dumpTree(const engine::Node* n, int depth, std::ostream& out) {
     out << std::string(static_cast<size_t>(depth) * 2, ' ') << Driver::describeNode(n) << "\n";
-    for (const auto& c : n->getChildren()) dumpTree(c.get(), depth + 1, out);
+    for (const auto& c : n->getChildren())
+        dumpTree(c.get(), depth + 1, out);
 }
 
 }  // namespace
@@ -76,12 +78,14 @@ Driver::Driver(GameApp& game, engine::host::DesktopHost& host, Hooks hooks)
     : game_(game), host_(host), hooks_(std::move(hooks)) {}
 
 std::string Driver::describeNode(const engine::Node* n) {
-    engine::Vec2 world = n->getParent() ? n->getParent()->convertToWorldSpace(n->getPosition()) : n->getPosition();
+    engine::Vec2 world =
+        n->getParent() ? n->getParent()->convertToWorldSpace(n->getPosition()) : n->getPosition();
     std::ostringstream o;
-    o << "node tag=" << n->getTag() << " class=" << n->getDescription() << " visible=" << (n->isVisible() ? 1 : 0)
-      << " x=" << fmt(n->getPositionX()) << " y=" << fmt(n->getPositionY()) << " sx=" << fmt(n->getScaleX())
-      << " sy=" << fmt(n->getScaleY()) << " rot=" << fmt(n->getRotation())
-      << " opacity=" << static_cast<int>(n->getOpacity()) << " wx=" << fmt(world.x) << " wy=" << fmt(world.y);
+    o << "node tag=" << n->getTag() << " class=" << n->getDescription()
+      << " visible=" << (n->isVisible() ? 1 : 0) << " x=" << fmt(n->getPositionX())
+      << " y=" << fmt(n->getPositionY()) << " sx=" << fmt(n->getScaleX()) << " sy=" << fmt(n->getScaleY())
+      << " rot=" << fmt(n->getRotation()) << " opacity=" << static_cast<int>(n->getOpacity())
+      << " wx=" << fmt(world.x) << " wy=" << fmt(world.y);
     return o.str();
 }
 
@@ -126,7 +130,8 @@ bool Driver::execute(const std::string& line, std::ostream& out) {
         float x, y;
         long long id = 0;
         if (!parseFloat(w[2], x) || !parseFloat(w[3], y)) return fail("touch: X and Y must be numbers");
-        if (w.size() == 5 && (!parseInt(w[4], id) || id < 0 || id > 1000)) return fail("touch: ID must be 0 to 1000");
+        if (w.size() == 5 && (!parseInt(w[4], id) || id < 0 || id > 1000))
+            return fail("touch: ID must be 0 to 1000");
         director->getTouchDispatcher()->queue(phase, static_cast<int>(id), engine::Vec2(x, y));
     } else if (cmd == "state") {
         if (w.size() != 1) return fail("usage: state");
@@ -136,8 +141,8 @@ bool Driver::execute(const std::string& line, std::ostream& out) {
         engine::Node* layer = sceneLayer();
         out << "scene " << (layer ? layer->getDescription() : std::string("none"))
             << " kind=" << lib::SingletonChangeScene::getInstance()->getSceneKind()
-            << " transition=" << (director->isInTransition() ? 1 : 0) << " depth=" << director->getSceneStackDepth()
-            << "\n";
+            << " transition=" << (director->isInTransition() ? 1 : 0)
+            << " depth=" << director->getSceneStackDepth() << "\n";
     } else if (cmd == "tree") {
         if (w.size() != 1) return fail("usage: tree");
         engine::Node* layer = sceneLayer();
@@ -151,7 +156,8 @@ bool Driver::execute(const std::string& line, std::ostream& out) {
         size_t start = 0;
         while (start <= path.size()) {
             size_t slash = path.find('/', start);
-            std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            std::string part =
+                path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
             long long tag;
             if (!parseInt(part, tag)) return fail("node: tags must be whole numbers");
             n = n->getChildByTag(static_cast<int>(tag));
@@ -181,7 +187,8 @@ bool Driver::execute(const std::string& line, std::ostream& out) {
         }
         if (type == "int") {
             long long v;
-            if (!parseInt(value, v) || v < INT32_MIN || v > INT32_MAX) return fail("save-set: not a 32-bit integer");
+            if (!parseInt(value, v) || v < INT32_MIN || v > INT32_MAX)
+                return fail("save-set: not a 32-bit integer");
             store->setIntegerForKey(key, static_cast<int32_t>(v));
         } else if (type == "float") {
             float v;
@@ -205,10 +212,12 @@ bool Driver::execute(const std::string& line, std::ostream& out) {
             lines = host_.takeCalls();
         else
             lines = engine::AudioEngine::getInstance()->takeJournal();
-        for (const std::string& l : lines) out << l << "\n";
+        for (const std::string& l : lines)
+            out << l << "\n";
     } else if (cmd == "screenshot") {
         if (w.size() != 2) return fail("usage: screenshot FILE");
-        if (!hooks_.screenshot || !hooks_.screenshot(w[1])) return fail("screenshot: could not write " + w[1]);
+        if (!hooks_.screenshot || !hooks_.screenshot(w[1]))
+            return fail("screenshot: could not write " + w[1]);
     } else if (cmd == "background") {
         if (w.size() != 1) return fail("usage: background");
         game_.applicationDidEnterBackground();

@@ -18,7 +18,7 @@ class DesktopHost;
 namespace app {
 
 class Driver {
-public:
+  public:
     struct Hooks {
         std::function<void(int frames, float dt)> step;
         std::function<bool(const std::string& path)> screenshot;
@@ -34,7 +34,7 @@ public:
     // The fields of one node as the `node` command prints them.
     static std::string describeNode(const engine::Node* node);
 
-private:
+  private:
     GameApp& game_;
     engine::host::DesktopHost& host_;
     Hooks hooks_;

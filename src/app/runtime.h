@@ -20,7 +20,7 @@ struct RuntimeOptions {
 };
 
 class Runtime {
-public:
+  public:
     explicit Runtime(RuntimeOptions options);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -43,7 +43,7 @@ public:
     // Back to a clean process state: scenes, singletons, caches, captures (tests).
     static void resetProcessState();
 
-private:
+  private:
     RuntimeOptions options_;
     GameApp game_;
     std::unique_ptr<engine::host::DesktopHost> host_;
