@@ -60,6 +60,11 @@ struct CommonConstData {
     static constexpr const char* CONFIRM_LOAD = "ConfirmLoad";
     static constexpr const char* BLUETOOTH_SEND_ALL = "btlsendall";
     static constexpr const char* BLUETOOTH_DISCONNECT_SERVER = "btldisconnectserver";
+    // Directions, as bits (a swipe reports one).
+    static constexpr int COLLISION_UP = 1;
+    static constexpr int COLLISION_DOWN = 2;
+    static constexpr int COLLISION_LEFT = 4;
+    static constexpr int COLLISION_RIGHT = 8;
 };
 
 // INIT_VALUE as an integer field holds it (truncated toward zero).
