@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "driven_process.h"
+#include "engine/log.h"
+#include "engine/settings_store.h"
+
+namespace process_testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+int rounds() {
+    const char* v = std::getenv("HOOPSTREAK_CRASH_ROUNDS");
+    return v ? std::max(1, std::atoi(v)) : 200;
+}
+
+struct Seen {
+    int marker = 0;  // the last marker value the program acknowledged as flushed
+    int playNum = 0;
+    float playTime = 0;
+};
+
+// Plays a little (boot, title, maybe a run with taps), marks the store, then is killed at a random moment.
+void playAndKill(const std::string& dir, std::mt19937& rng, int round, int& lastSent, Seen& seen) {
+    DrivenProcess p(
+        {"--data-dir", dir, "--seed", std::to_string(round), "--assets", HOOPSTREAK_TEST_ASSET_DIR});
+    ASSERT_TRUE(p.started());
+    std::uniform_int_distribution<int> frames(1, 240), coin(0, 3), delayUs(0, 20000);
+    p.command("step " + std::to_string(frames(rng)));
+    if (coin(rng) > 0) {
+        p.command("step 120");
+        p.command("touch begin 320 448");
+        p.command("touch end 320 448");
+        p.command("step " + std::to_string(200 + frames(rng)));
+        for (int shot = coin(rng); shot >= 0; --shot) {
+            p.command("touch begin 320 300");
+            p.command("touch end 320 300");
+            p.command("step " + std::to_string(frames(rng)));
+        }
+    }
+    const int marker = lastSent + 1;
+    auto ack = p.command("save-set DKTypeIntegerCrashMarker int " + std::to_string(marker));
+    ASSERT_EQ(ack.back(), "ok");
+    lastSent = marker;
+    seen.marker = marker;
+    // More work in flight, including one more marker that may or may not land, then the kill.
+    p.send("step " + std::to_string(frames(rng) * 4));
+    if (coin(rng) == 0) {
+        p.send("save-set DKTypeIntegerCrashMarker int " + std::to_string(marker + 1));
+        lastSent = marker + 1;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    p.killNow();
+}
+
+TEST(CrashSafety, KilledAtRandomMomentsTheStoreKeepsEverythingFlushed) {
+    engine::setLogToStderr(false);
+    char tmpl[] = "/tmp/hoopstreak-crash-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    std::mt19937 rng(12345);
+    Seen seen;
+    int lastSent = 0;
+    const int n = rounds();
+    for (int round = 1; round <= n; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        playAndKill(dir, rng, round, lastSent, seen);
+        if (HasFatalFailure()) break;
+
+        // The store opens as it is: nothing was moved aside as unreadable.
+        for (const auto& e : fs::directory_iterator(dir))
+            ASSERT_EQ(e.path().filename().string().find("broken"), std::string::npos) << e.path();
+        engine::SettingsStore store;
+        ASSERT_TRUE(store.open(dir + "/" + engine::SettingsStore::kFileName));
+        ASSERT_FALSE(store.isInMemory());
+        // Every value is one the game had written, and nothing flushed is lost.
+        const int marker = store.getIntegerForKey("DKTypeIntegerCrashMarker");
+        EXPECT_GE(marker, seen.marker);
+        EXPECT_LE(marker, lastSent);
+        EXPECT_EQ(store.getIntegerForKey("MyVersionInfo"), 100);
+        std::string sound;
+        ASSERT_TRUE(store.getStoredText("Sound", sound));
+        EXPECT_TRUE(sound == "true" || sound == "false") << sound;
+        const int playNum = store.getIntegerForKey("DKTypeIntegerPlayerDataPlayNum");
+        const float playTime = store.getFloatForKey("TotalPlayTime");
+        EXPECT_GE(playNum, seen.playNum);
+        EXPECT_GE(playTime, seen.playTime);
+        seen.playNum = playNum;
+        seen.playTime = playTime;
+        seen.marker = marker;
+        store.close();
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+TEST(ProgramCommandLine, BadOptionsPrintTheUsageAndExitTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"--bogus"}, 2},
+        {{"--seed", "abc"}, 2},
+        {{"--seed"}, 2},
+        {{"--headless"}, 2},
+        {{"--headless", "--frames", "-3"}, 2},
+        {{"--frames", "10"}, 2},
+        {{"--help"}, 0},
+        {{"--headless", "--frames", "5", "--data-dir", "/tmp/hoopstreak-cli-test"}, 0},
+    };
+    for (const Case& c : cases) {
+        std::string cmd = std::string(HOOPSTREAK_BINARY);
+        for (const auto& a : c.args)
+            cmd += " '" + a + "'";
+        cmd += " >/dev/null 2>&1";
+        int status = std::system(cmd.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << cmd;
+    }
+    std::error_code ec;
+    fs::remove_all("/tmp/hoopstreak-cli-test", ec);
+}
+
+}  // namespace
+}  // namespace process_testing
