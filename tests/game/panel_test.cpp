@@ -256,7 +256,7 @@ TEST_F(WidgetTest, AutoScrollStacksItsImagesAndRunsOnceAfterItsDelay) {
 
     scroll->setSpeed(10);
     scroll->setStartDelayTime(0.5f);
-    step(5, 0.125f);  // 0.625 s of delay counted, not yet past it in the fifth frame's test
+    step(5, 0.125f);  // the delay: no movement while the time counted is 0.5 s or less
     EXPECT_EQ(scroll->getPositionY(), 100);
     tap(320, scroll->getPositionY());  // touches count only after the end
     step();

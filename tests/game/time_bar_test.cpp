@@ -1,6 +1,7 @@
 #include "widget/time_bar.h"
 
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
