@@ -1,12 +1,12 @@
 #include "game/game_scene.h"
 #include "game/game_tags.h"
+#include "result/result_scene.h"
 
 namespace game {
 
-// The result actor scene is built by the result panel's own code.
 engine::RefPtr<Actor> GameCreator::createActor(int tag) {
     engine::RefPtr<Actor> a;
-    (void)tag;
+    if (tag == data::GameTag::GAME_CLASS_SCENE_RESULT) a = result::ResultActorScene::create();
     initActor(a.get());
     return a;
 }
