@@ -139,7 +139,11 @@ bool DesktopWindow::open() {
     // Each touch arrives once: no mouse events made from fingers, no touches made from the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (!options_.videoDriver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, options_.videoDriver.c_str());
+    // The driver is chosen here, not left over from an earlier window of this process.
+    if (options_.videoDriver.empty())
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    else
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, options_.videoDriver.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("window: no display (%s); the window cannot open", SDL_GetError());
         return false;

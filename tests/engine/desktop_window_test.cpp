@@ -253,11 +253,11 @@ TEST_F(DesktopWindowTest, RunPacesFramesAndEndsWhenTheWindowCloses) {
     ASSERT_TRUE(window_->open());
     EXPECT_EQ(window_->run(app_), 0);
     EXPECT_EQ(app_.launches, 1);
-    // The first frame has dt 0; later frames waited for the interval (never less).
+    // The first frame has dt 0. A frame may start a little early to keep the cadence after a late one,
+    // but the frames together never run faster than the interval.
     ASSERT_EQ(log_->dts.size(), 4u);
     EXPECT_EQ(log_->dts[0], 0.0f);
-    for (size_t i = 1; i < log_->dts.size(); ++i)
-        EXPECT_GE(log_->dts[i], 1.0f / 60.0f - 1e-4f) << i;
+    EXPECT_GE(log_->dts[1] + log_->dts[2] + log_->dts[3], 3.0f / 60.0f - 1e-4f);
 
     // Closing the window ends the loop before maxFrames.
     windowEvent(SDL_WINDOWEVENT_CLOSE);

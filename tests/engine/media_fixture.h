@@ -47,6 +47,13 @@ class MediaTest : public EngineTest {
     // Writes `name` under the asset directory: `background` with the fills painted over it in order.
     std::string writePng(const std::string& name, int w, int h, Color4B background,
                          std::initializer_list<Fill> fills = {}) {
+        return writeImage(name, w, h, background, fills, false);
+    }
+    std::string writeJpeg(const std::string& name, int w, int h, Color4B background) {
+        return writeImage(name, w, h, background, {}, true);
+    }
+    std::string writeImage(const std::string& name, int w, int h, Color4B background,
+                           std::initializer_list<Fill> fills, bool jpeg) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         EXPECT_NE(s, nullptr);
         if (!s) return name;
@@ -56,7 +63,9 @@ class MediaTest : public EngineTest {
             SDL_Rect r{f.x, f.y, f.w, f.h};
             SDL_FillRect(s, &r, SDL_MapRGBA(s->format, f.color.r, f.color.g, f.color.b, f.color.a));
         }
-        EXPECT_EQ(IMG_SavePNG(s, (dir_ + "/" + name).c_str()), 0) << IMG_GetError();
+        const std::string file = dir_ + "/" + name;
+        EXPECT_EQ(jpeg ? IMG_SaveJPG(s, file.c_str(), 95) : IMG_SavePNG(s, file.c_str()), 0)
+            << IMG_GetError();
         SDL_FreeSurface(s);
         return name;
     }

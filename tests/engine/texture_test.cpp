@@ -55,6 +55,13 @@ TEST_F(TextureTest, DecodesWithoutAnyRendererAndLoadsEachFileOnce) {
     EXPECT_EQ(sprite->getContentSize(), Size(30, 20));
 }
 
+TEST_F(TextureTest, DecodesJpeg) {
+    Texture* t = cache()->addImage(writeJpeg("court.jpg", 48, 24, Color4B(200, 120, 40, 255)));
+    ASSERT_FALSE(t->isPlaceholder());
+    EXPECT_EQ(t->getContentSize(), Size(48, 24));
+    EXPECT_TRUE(near(surfacePixel(getTextureSurface(t), 24, 12), Color4B(200, 120, 40, 255), 6));
+}
+
 TEST_F(TextureTest, MissingOrBrokenImageGivesTheCheckerAndOneLogLine) {
     std::ofstream(path("broken.png")) << "not an image";
     for (const char* file : {"missing.png", "broken.png"}) {
