@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "game/game_scene.h"
+#include "goal/goal_scene.h"
 #include "scene/game_state.h"
 #include "scene/logo_scene.h"
 #include "title/title_scene.h"
@@ -21,6 +22,9 @@ engine::RefPtr<engine::Scene> ChangeSceneData::createScene(SCENE_KIND kind) {
         case SCENE_KIND_GAME:
             state->changeState(State::FLOW_GAME_CREATE_CLASS);
             return game::GameScene::createScene();
+        case SCENE_KIND_GOAL:
+            state->changeState(State::FLOW_GOAL_CREATE_CLASS);
+            return goal::GoalScene::createScene();
         default:
             engine::log("scene table: no scene for kind %d", static_cast<int>(kind));
             return nullptr;
