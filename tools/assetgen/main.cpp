@@ -1,4 +1,4 @@
-// assetgen --out DIR [--sheet FILE] [--font FILE]
+// assetgen --out DIR [--sheet FILE] [--icon FILE] [--font FILE]
 // Draws every image and synthesizes every sound of the game into DIR; with --sheet also writes one
 // contact sheet of all images for review.
 #include <SDL.h>
@@ -24,6 +24,7 @@ using namespace assetgen;
 struct Options {
     std::string out;
     std::string sheet;
+    std::string icon;
     std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 };
 
@@ -39,6 +40,7 @@ std::optional<Options> parseArgs(int argc, char** argv) {
         bool ok = false;
         if (arg == "--out") ok = value(o.out);
         if (arg == "--sheet") ok = value(o.sheet);
+        if (arg == "--icon") ok = value(o.icon);
         if (arg == "--font") ok = value(o.font);
         if (!ok) {
             std::fprintf(stderr, "assetgen: bad argument '%s'\n", arg.c_str());
@@ -77,7 +79,7 @@ void parallelFor(size_t count, Work work) {
 int main(int argc, char** argv) {
     const auto options = parseArgs(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: assetgen --out DIR [--sheet FILE] [--font FILE]\n");
+        std::fprintf(stderr, "usage: assetgen --out DIR [--sheet FILE] [--icon FILE] [--font FILE]\n");
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -142,6 +144,17 @@ int main(int argc, char** argv) {
         for (size_t k = 0; k < images.size(); ++k)
             entries.push_back({&images[k].file, canvases[k]->surface()});
         if (!writeContactSheet(entries, options->sheet, &error)) fail(options->sheet, error);
+    }
+    if (!options->icon.empty()) {
+        // The desktop icon: the ball on the game's navy, in a rounded square.
+        Canvas icon(256, 256);
+        cairo_t* cr = icon.cr();
+        roundedRect(cr, 8, 8, 240, 240, 48);
+        cairo_set_source_rgb(cr, 0x1B / 255.0, 0x2A / 255.0, 0x4A / 255.0);
+        cairo_fill(cr);
+        drawBall(cr, 128, 128, 92, 0.35);
+        std::string why;
+        if (!saveImage(icon.surface(), options->icon, ImageFormat::Png, &why)) fail(options->icon, why);
     }
     canvases.clear();
     unloadFont();
