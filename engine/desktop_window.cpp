@@ -108,20 +108,6 @@ Key keyFromSdl(SDL_Keycode k) {
     }
 }
 
-const char* phaseName(TouchPhase p) {
-    switch (p) {
-        case TouchPhase::Began:
-            return "began";
-        case TouchPhase::Moved:
-            return "moved";
-        case TouchPhase::Ended:
-            return "ended";
-        case TouchPhase::Cancelled:
-            break;
-    }
-    return "cancelled";
-}
-
 }  // namespace
 
 DesktopWindow::DesktopWindow(DesktopOptions options) : options_(std::move(options)) {}
@@ -240,7 +226,6 @@ void DesktopWindow::runFrame(float dt) {
 void DesktopWindow::draw() {
     if (!renderer_) return;
     Director* d = Director::getInstance();
-    updateFrameSize();
     renderer_->setViewport(d->getViewport(), d->getDesignResolutionSize());
     renderer_->beginFrame(options_.clearColor);
     d->drawScene(*renderer_);
@@ -258,8 +243,6 @@ void DesktopWindow::pumpEvents() {
 }
 
 void DesktopWindow::queueTouch(TouchPhase phase, int id, Vec2 design) {
-    if (options_.logTouches)
-        log("window: touch %s id %d at %.1f %.1f", phaseName(phase), id, design.x, design.y);
     Director::getInstance()->getTouchDispatcher()->queue(phase, id, design);
 }
 

@@ -86,8 +86,6 @@ struct DesktopOptions {
     std::string videoDriver;
     // Stop after this many frames (0: until the window closes or the director ends).
     uint64_t maxFrames = 0;
-    // Log every touch with its design coordinates (window checks).
-    bool logTouches = false;
     Color4B clearColor{0, 0, 0, 255};
 };
 

@@ -1,6 +1,7 @@
 #include "engine/progress_timer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/renderer.h"
 

@@ -75,7 +75,6 @@ void SdlRenderer::setViewport(const Viewport& viewport, Size designSize) {
     if (viewport.scale <= 0 || designSize.x <= 0 || designSize.y <= 0) return;
     viewport_ = viewport;
     design_ = designSize;
-    viewportSet_ = true;
 }
 
 Size SdlRenderer::getOutputSize() const {

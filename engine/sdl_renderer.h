@@ -73,7 +73,6 @@ class SdlRenderer : public Renderer {
 
     Viewport viewport_;
     Size design_;
-    bool viewportSet_ = false;
 
     struct Clip {
         int x0, y0, x1, y1;  // pixels, half-open

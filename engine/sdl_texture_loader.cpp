@@ -32,14 +32,17 @@ SDL_Texture* SdlTextureData::textureFor(SDL_Renderer* renderer, const std::share
                                         const std::string& name) {
     if (texture_ && owner_.lock() == alive) return texture_;
     dropTexture();
-    if (!renderer || !surface_) return nullptr;
+    if (!renderer || !surface_ || failedFor_.lock() == alive) return nullptr;
     texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
     if (!texture_) {
         log("texture: cannot upload \"%s\" (%dx%d): %s", name.c_str(), surface_->w, surface_->h,
             SDL_GetError());
+        failedFor_ = alive;
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    // Sprites are scaled by the window and by actions; nearest sampling would make them jagged.
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     owner_ = alive;
     return texture_;
 }

@@ -50,6 +50,7 @@ class SdlTextureData : public TextureBackendData {
     SDL_Surface* surface_;
     SDL_Texture* texture_ = nullptr;
     std::weak_ptr<const void> owner_;
+    std::weak_ptr<const void> failedFor_;  // a renderer that could not take it: not tried (nor logged) again
 };
 
 }  // namespace engine
