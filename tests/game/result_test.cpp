@@ -121,6 +121,12 @@ TEST_F(ResultTest, TotalsGrowOnceAndTheResultComesBackAsItWasFromTheGoalScene) {
     EXPECT_EQ(shown(ResultTag::RESULT_CLASS_TEXT_CLEAR_TIME), 2);
     EXPECT_EQ(shown(ResultTag::RESULT_CLASS_TEXT_PLAY_NUM), 5);
     EXPECT_EQ(review->getPlayNum(), 5);
+    // Both handlers acted once and stopped.
+    EXPECT_FALSE(review->isScheduled(&result::ResultReviewHandler::updateGame));
+    auto* goals =
+        dynamic_cast<result::ResultGoalUpdateHandler*>(inPanel(ResultTag::RESULT_CLASS_HANDLER_GOAL_UPDATE));
+    ASSERT_NE(goals, nullptr);
+    EXPECT_FALSE(goals->isScheduled(&result::ResultGoalUpdateHandler::updateGame));
 
     // The result's buttons still work: to the title.
     press(kToTitle);
