@@ -3,16 +3,23 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <SDL_image.h>
+
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "alloc_counter.h"
+#include "app/bot.h"
 #include "app/runtime.h"
 #include "data/state.h"
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/headless_host.h"
 #include "engine/log.h"
+#include "engine/settings_store.h"
+#include "engine/texture.h"
 #include "engine/touch.h"
 #include "scene/game_state.h"
 
@@ -137,5 +144,84 @@ BENCHMARK(BM_StartupToFirstLogoFrame)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
+
+// Start-up to the first drawn title frame, against the floor of decoding the images it loaded alone.
+void BM_StartupToFirstTitleFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string dir = makeTempDir();
+        state.ResumeTiming();
+        {
+            Game game(dir);
+            game.stepUntil(data::State::FLOW_TITLE_START);
+            game.host->draw();
+        }
+        state.PauseTiming();
+        std::filesystem::remove_all(dir);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupToFirstTitleFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_DecodeTitleImagesAlone(benchmark::State& state) {
+    std::vector<std::string> paths;
+    std::string dir = makeTempDir();
+    {
+        Game game(dir);
+        game.stepUntil(data::State::FLOW_TITLE_START);
+        for (const std::string& key : engine::TextureCache::getInstance()->getKeys())
+            paths.push_back(engine::FileUtils::getInstance()->fullPathForFilename(key));
+    }
+    std::filesystem::remove_all(dir);
+    for (auto _ : state) {
+        for (const std::string& p : paths) {
+            SDL_Surface* s = IMG_Load(p.c_str());
+            benchmark::DoNotOptimize(s);
+            if (s) SDL_FreeSurface(s);
+        }
+    }
+    state.counters["images"] = static_cast<double>(paths.size());
+}
+BENCHMARK(BM_DecodeTitleImagesAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// Whole runs played by the bot headless, without drawing: frames simulated a second, store commits a run.
+void BM_SimulatedRuns(benchmark::State& state) {
+    std::string dir = makeTempDir();
+    {
+        Game game(dir);
+        if (!game.startPlay()) state.SkipWithError("the run did not start");
+        std::mt19937 rng(7);
+        engine::Director* d = engine::Director::getInstance();
+        engine::SettingsStore* store = engine::SettingsStore::getInstance();
+        long long frames = 0, runs = 0;
+        const uint64_t commits0 = store->getCommitCount();
+        int hits = 10;
+        int made = 0;
+        for (auto _ : state) {
+            engine::Node* layer = d->getRunningScene()->getChildren().front().get();
+            const int s = game.state();
+            if (s == data::State::FLOW_GAME_PLAY) {
+                if (app::Bot::aim(layer, made < hits)) ++made;
+            } else if (s == data::State::FLOW_GAME_RESULT && !d->isInTransition()) {
+                game.host->step(100);  // the panel drops in
+                frames += 100;
+                app::Bot::tapNode(layer->getChildByTag(430)->getChildByTag(610));  // retry
+                ++runs;
+                hits = static_cast<int>(rng() % 30);
+                made = 0;
+            }
+            d->mainLoop(1.0f / 60.0f);
+            ++frames;
+        }
+        state.counters["frames_per_s"] =
+            benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+        state.counters["runs"] = static_cast<double>(runs);
+        if (runs > 0)
+            state.counters["commits_per_run"] =
+                static_cast<double>(store->getCommitCount() - commits0) / runs;
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SimulatedRuns)->Iterations(200000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

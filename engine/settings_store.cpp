@@ -160,12 +160,17 @@ class SettingsStore::Db {
         if (!db_ || sqlite3_get_autocommit(db_)) return true;  // nothing pending
         int rc = sqlite3_step(commit_);
         sqlite3_reset(commit_);
-        if (rc == SQLITE_DONE) return true;
+        if (rc == SQLITE_DONE) {
+            ++commits;
+            return true;
+        }
         bool stillOpen = !sqlite3_get_autocommit(db_);
         log("settings: cannot commit to \"%s\": %s; %s", path_.c_str(), sqlite3_errmsg(db_),
             stillOpen ? "the sets stay pending" : "the sets since the last flush are lost");
         return false;
     }
+
+    uint64_t commits = 0;  // transactions committed with something in them
 
   private:
     enum class Outcome { Ok, Unreadable, Unusable };
@@ -396,6 +401,10 @@ void SettingsStore::deleteKey(const std::string& key) {
 }
 bool SettingsStore::flush() {
     return db().commit();
+}
+
+uint64_t SettingsStore::getCommitCount() {
+    return db().commits;
 }
 
 int32_t SettingsStore::getIntegerForKey(const std::string& key) {

@@ -51,6 +51,8 @@ class SettingsStore {
 
     // Commits the sets made since the last flush; false (and a log line) when the commit failed.
     bool flush();
+    // Commits that wrote something, since the store was opened.
+    uint64_t getCommitCount();
 
     // Closes the current file and opens `path` (":memory:" for a store that is never written). A file that
     // is not a readable settings database is moved aside and a fresh one is made; when the file cannot be

@@ -42,6 +42,14 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     textures_.erase(key);
 }
 
+std::vector<std::string> TextureCache::getKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(textures_.size());
+    for (const auto& [key, texture] : textures_)
+        keys.push_back(key);
+    return keys;
+}
+
 void TextureCache::removeAllTextures() {
     textures_.clear();
 }

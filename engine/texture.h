@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/geometry.h"
 #include "engine/ref.h"
@@ -62,6 +63,8 @@ class TextureCache {
     void removeTextureForKey(const std::string& key);
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
+    // The keys of every texture held now.
+    std::vector<std::string> getKeys() const;
 
     // Not owned; null restores the built-in placeholder-only behaviour.
     void setLoader(TextureLoader* loader) { loader_ = loader; }

@@ -1,3 +1,5 @@
+#include <map>
+
 #include "data/data_key.h"
 #include "engine/audio_engine.h"
 #include "engine/random.h"
@@ -23,30 +25,36 @@ std::string countDownImage(engine::Node* countDown) {
 }
 
 TEST_F(GameRunTest, AScriptedRunFromTheTitleToTheResult) {
-    startRun();
+    ASSERT_TRUE(stepUntilState(State::FLOW_TITLE_START));
+    step(40);
     auto* audio = engine::AudioEngine::getInstance();
-    std::vector<std::string> journal = audio->takeJournal();
+    audio->takeJournal();
+    tap(320, 448);  // the start button
+    ASSERT_TRUE(stepUntilState(State::FLOW_GAME_START));
     EXPECT_EQ(sceneName(), "GameScene");
 
     // 3, 2, 1 one second apart from the first frame of the count-down; one sound for all of it.
     engine::Node* countDown = node({T::GAME_CLASS_UI_COUNT_DOWN});
     ASSERT_NE(countDown, nullptr);
-    step();
-    EXPECT_EQ(countDownImage(countDown), "ui_game_countdown_3.png");
-    step(59);
-    EXPECT_EQ(countDownImage(countDown), "ui_game_countdown_3.png");
-    step();
-    EXPECT_EQ(countDownImage(countDown), "ui_game_countdown_2.png");
-    step(60);
-    EXPECT_EQ(countDownImage(countDown), "ui_game_countdown_1.png");
-    EXPECT_EQ(state(), State::FLOW_GAME_START);
-    step(60);
-    EXPECT_EQ(state(), State::FLOW_GAME_PLAY);
+    std::map<std::string, int> firstSeen;
+    int playAt = -1;
+    for (int f = 0; f < 400 && playAt < 0; ++f) {
+        if (f > 0) step();
+        firstSeen.try_emplace(countDownImage(countDown), f);
+        if (state() == State::FLOW_GAME_PLAY) playAt = f;
+    }
+    ASSERT_TRUE(firstSeen.count("ui_game_countdown_3.png"));
+    const int three = firstSeen["ui_game_countdown_3.png"];
+    EXPECT_LE(three, 1);  // on the first frame of the count-down state
+    EXPECT_EQ(firstSeen["ui_game_countdown_2.png"] - three, 60);
+    EXPECT_EQ(firstSeen["ui_game_countdown_1.png"] - three, 120);
+    EXPECT_EQ(playAt - three, 180);
     EXPECT_FALSE(countDown->isVisible());
-    journal = audio->takeJournal();
+    std::vector<std::string> journal = audio->takeJournal();
     EXPECT_EQ(countOf(journal, "playEffect(\"sound_countdown.ogg\", loop=0)"), 1);
     // The music starts again from its beginning when play begins.
-    EXPECT_EQ(countOf(journal, "playMusic(\"bgm_game.ogg\", loop=1)"), 1);
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.back(), "playMusic(\"bgm_game.ogg\", loop=1)");
 
     // Two good shots; the counter rises at the scoring frame, the 6th shown.
     for (int shot = 1; shot <= 2; ++shot) {

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "bot.h"
+#include "app/bot.h"
 #include "data/data_key.h"
 #include "engine/audio_engine.h"
 #include "game_run_fixture.h"
@@ -43,31 +43,31 @@ class SoakTest : public GameRunFixture {
                 // A pause and a continue in the middle of the run.
                 paused = true;
                 step();  // the pause button takes touches from the frame after play began
-                ASSERT_TRUE(Bot::tapNode(node({T::GAME_CLASS_BUTTON_PAUSE})));
+                ASSERT_TRUE(app::Bot::tapNode(node({T::GAME_CLASS_BUTTON_PAUSE})));
                 ASSERT_TRUE(stepUntilState(State::FLOW_GAME_PAUSE, 120));
                 step(static_cast<int>(rng() % 30) + 1);
-                ASSERT_TRUE(Bot::tapNode(
+                ASSERT_TRUE(app::Bot::tapNode(
                     node({T::GAME_CLASS_CONTENT_MENU_BACK, T::GAME_CLASS_BUTTON_MENU_CONTINUE})));
                 ASSERT_TRUE(stepUntilState(State::FLOW_GAME_PLAY, 120));
             }
-            if (Bot::aim(layer(), made < hits)) ++made;
+            if (app::Bot::aim(layer(), made < hits)) ++made;
             step();
         }
         ASSERT_EQ(state(), State::FLOW_GAME_CLEAR);
     }
     void tapResultButton(int tag) {
         step(100);  // the panel has dropped in
-        ASSERT_TRUE(Bot::tapNode(node({T::GAME_CLASS_SCENE_RESULT, tag})));
+        ASSERT_TRUE(app::Bot::tapNode(node({T::GAME_CLASS_SCENE_RESULT, tag})));
     }
     // Opens the goal scene from the result, lets it present what it has, and closes it again.
     void visitGoals() {
         tapResultButton(data::ResultTag::RESULT_CLASS_BUTTON_GOAL);
         ASSERT_TRUE(stepUntilState(State::FLOW_GOAL_START, 600) || state() >= State::FLOW_GOAL_CLEAR_ACTION);
         for (int f = 0; f < 3000 && state() != State::FLOW_GAME_RESULT; ++f) {
-            if (state() == State::FLOW_GOAL_MEDAL_MESSAGE) Bot::tap(engine::Vec2(320, 568));
+            if (state() == State::FLOW_GOAL_MEDAL_MESSAGE) app::Bot::tap(engine::Vec2(320, 568));
             if (state() == State::FLOW_GOAL_START && !director()->isInTransition()) {
                 step();
-                Bot::tapNode(node({data::GoalTag::GOAL_CLASS_BUTTON_CLOSE}));
+                app::Bot::tapNode(node({data::GoalTag::GOAL_CLASS_BUTTON_CLOSE}));
                 step(30);
                 continue;
             }
@@ -101,11 +101,11 @@ TEST_F(SoakTest, ManyRunsAndTheStoreAlwaysAgreesWithWhatWasPlayed) {
             // A retry from the pause menu: the run is dropped, nothing counts.
             ++retries;
             step();
-            ASSERT_TRUE(Bot::tapNode(node({T::GAME_CLASS_BUTTON_PAUSE})));
+            ASSERT_TRUE(app::Bot::tapNode(node({T::GAME_CLASS_BUTTON_PAUSE})));
             ASSERT_TRUE(stepUntilState(State::FLOW_GAME_PAUSE, 120));
             step();
             ASSERT_TRUE(
-                Bot::tapNode(node({T::GAME_CLASS_CONTENT_MENU_BACK, T::GAME_CLASS_BUTTON_MENU_RETRY})));
+                app::Bot::tapNode(node({T::GAME_CLASS_CONTENT_MENU_BACK, T::GAME_CLASS_BUTTON_MENU_RETRY})));
             ASSERT_TRUE(stepUntilState(State::FLOW_GAME_CREATE_CLASS, 120));
             ASSERT_TRUE(stepUntilState(State::FLOW_GAME_PLAY, 600));
         }

@@ -1,5 +1,6 @@
-// A player that uses the real input path: it watches the gauge and taps (touches into the dispatcher,
-// as a finger would) when the marker's position gives the outcome it wants.
+// An automatic player for soak runs and benchmarks. It uses the real input path: it watches the gauge and
+// taps (touches into the dispatcher, as a finger would) when the marker's position gives the outcome it
+// wants.
 #pragma once
 
 #include "engine/director.h"
@@ -9,7 +10,7 @@
 #include "game/power_gauge.h"
 #include "scene/game_state.h"
 
-namespace game_testing {
+namespace app {
 
 class Bot {
   public:
@@ -42,4 +43,4 @@ class Bot {
     }
 };
 
-}  // namespace game_testing
+}  // namespace app
