@@ -45,25 +45,25 @@ SingletonReadSaveData* SingletonReadSaveData::getInstance() {
     return &reader;
 }
 
-int SingletonReadSaveData::readIntegerData(std::string key) {
+int SingletonReadSaveData::readIntegerData(const std::string& key) {
     if (!TypeCompareData::isTypeCompare(key, "Integer"))
         engine::log("[Read] 型が違う %s はIntegerではない", key.c_str());
     return store()->getIntegerForKey(key);
 }
 
-float SingletonReadSaveData::readFloatData(std::string key) {
+float SingletonReadSaveData::readFloatData(const std::string& key) {
     if (!TypeCompareData::isTypeCompare(key, "Float"))
         engine::log("[Read] 型が違う %s はFloatではない", key.c_str());
     return store()->getFloatForKey(key);
 }
 
-std::string SingletonReadSaveData::readStringData(std::string key) {
+std::string SingletonReadSaveData::readStringData(const std::string& key) {
     if (!TypeCompareData::isTypeCompare(key, "String"))
         engine::log("[Read] 型が違う %s はStringではない", key.c_str());
     return store()->getStringForKey(key);
 }
 
-bool SingletonReadSaveData::readBoolData(std::string key) {
+bool SingletonReadSaveData::readBoolData(const std::string& key) {
     if (!TypeCompareData::isTypeCompare(key, "Bool"))
         engine::log("[Read] 型が違う %s はBoolではない", key.c_str());
     return store()->getBoolForKey(key);

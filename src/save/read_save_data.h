@@ -21,10 +21,10 @@ class SingletonReadSaveData {
   public:
     static SingletonReadSaveData* getInstance();
 
-    int readIntegerData(std::string key);
-    float readFloatData(std::string key);
-    std::string readStringData(std::string key);
-    bool readBoolData(std::string key);
+    int readIntegerData(const std::string& key);
+    float readFloatData(const std::string& key);
+    std::string readStringData(const std::string& key);
+    bool readBoolData(const std::string& key);
 
     // `count` indices follow.
     int readIntegerMultiData(std::string key, int count, ...);
