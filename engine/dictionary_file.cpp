@@ -177,6 +177,19 @@ Dictionary DictionaryFile::read(const std::string& file, bool* ok) {
 }
 
 bool DictionaryFile::write(const std::string& path, const Dictionary& dictionary) {
+    // XML cannot carry control characters other than tab, line feed and carriage return (nor a zero byte):
+    // refuse rather than write a file that reads back different.
+    auto carriable = [](const std::string& t) {
+        for (unsigned char c : t)
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+        return true;
+    };
+    for (const Dictionary::Entry& e : dictionary.entries()) {
+        if (!carriable(e.key) || !carriable(e.value)) {
+            log("dictionary: \"%s\" not written: a key or value holds a control character", path.c_str());
+            return false;
+        }
+    }
     return FileUtils::getInstance()->writeFileAtomically(path, format(dictionary));
 }
 

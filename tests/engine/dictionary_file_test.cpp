@@ -200,3 +200,31 @@ TEST_F(DictionaryFileTest, AMissingFileReadsAsEmptyWithALogLine) {
 }
 
 }  // namespace
+
+namespace engine {
+namespace {
+
+TEST(DictionaryFileControlTest, TextThatXmlCannotCarryIsRefusedAndTheOldFileKept) {
+    setLogToStderr(false);
+    char tmpl[] = "/tmp/hoopstreak-dict-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string path = std::string(tmpl) + "/d.plist";
+    Dictionary good;
+    good.set("k", "v");
+    ASSERT_TRUE(DictionaryFile::write(path, good));
+    for (const std::string& bad : {std::string("a\vb"), std::string("\f"), std::string("x\0y", 3)}) {
+        Dictionary d;
+        d.set("k", bad);
+        EXPECT_FALSE(DictionaryFile::write(path, d));
+        bool ok = false;
+        Dictionary back = DictionaryFile::read(path, &ok);
+        EXPECT_TRUE(ok);
+        ASSERT_NE(back.find("k"), nullptr);
+        EXPECT_EQ(*back.find("k"), "v");
+    }
+    std::filesystem::remove_all(tmpl);
+    setLogToStderr(true);
+}
+
+}  // namespace
+}  // namespace engine
