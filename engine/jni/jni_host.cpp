@@ -8,8 +8,23 @@
 namespace engine::host {
 namespace {
 
+void appendUtf8(std::string& out, uint32_t unit) {
+    if (unit < 0x80 && unit != 0) {
+        out += static_cast<char>(unit);
+    } else if (unit < 0x800) {
+        out += static_cast<char>(0xC0 | (unit >> 6));
+        out += static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (unit >> 12));
+        out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+}
+
+}  // namespace
+
 // Parameter kinds and return type of a method signature such as "(Ljava/lang/String;I)V".
-bool parseSignature(const char* signature, JniHost::MethodInfo& info) {
+bool JniHost::parseSignature(const char* signature, MethodInfo& info) {
     std::string_view s(signature);
     if (s.empty() || s[0] != '(') return false;
     size_t i = 1;
@@ -39,7 +54,7 @@ bool parseSignature(const char* signature, JniHost::MethodInfo& info) {
     return true;
 }
 
-class JniEnv : public HostEnv {
+class JniHost::Env : public HostEnv {
   public:
     void bind(JniHost* host, JNIEnv* env) {
         host_ = host;
@@ -55,7 +70,7 @@ class JniEnv : public HostEnv {
         if (!cls || !name || !signature) return nullptr;
         jmethodID id = env_->GetStaticMethodID(static_cast<jclass>(cls), name, signature);
         if (!id) return nullptr;
-        JniHost::MethodInfo info{name, signature, {}, false, false};
+        MethodInfo info{name, signature, {}, false, false};
         if (!parseSignature(signature, info)) info.supported = false;
         host_->rememberMethod(id, std::move(info));
         return reinterpret_cast<HostMethod>(id);
@@ -79,7 +94,7 @@ class JniEnv : public HostEnv {
 
     void callStaticVoidMethod(HostRef cls, HostMethod method, const std::vector<HostValue>& args) override {
         jmethodID id = reinterpret_cast<jmethodID>(method);
-        JniHost::MethodInfo info;
+        MethodInfo info;
         if (!cls || !id || !host_->findMethod(id, info)) {
             log("host: call without a class or a looked-up method; dropped");
             return;
@@ -106,7 +121,7 @@ class JniEnv : public HostEnv {
 
   private:
     // An argument list that does not match the signature would make the VM read the wrong slots.
-    static bool fits(const JniHost::MethodInfo& info, const std::vector<HostValue>& args) {
+    static bool fits(const MethodInfo& info, const std::vector<HostValue>& args) {
         if (!info.supported || !info.returnsVoid) {
             log("host: %s%s is not a void method of ints and references; call dropped", info.name.c_str(),
                 info.signature.c_str());
@@ -122,7 +137,7 @@ class JniEnv : public HostEnv {
     }
 
     // The host's exception stays in the host: said in the log and cleared, so the next call is clean.
-    void reportThrown(const JniHost::MethodInfo& info) {
+    void reportThrown(const MethodInfo& info) {
         jthrowable thrown = env_->ExceptionOccurred();
         env_->ExceptionClear();
         std::string what = "an exception";
@@ -147,23 +162,11 @@ class JniEnv : public HostEnv {
     JNIEnv* env_ = nullptr;
 };
 
-// A JNIEnv belongs to its thread, and so does our wrapper of it.
-thread_local JniEnv t_env;
-
-void appendUtf8(std::string& out, uint32_t unit) {
-    if (unit < 0x80 && unit != 0) {
-        out += static_cast<char>(unit);
-    } else if (unit < 0x800) {
-        out += static_cast<char>(0xC0 | (unit >> 6));
-        out += static_cast<char>(0x80 | (unit & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (unit >> 12));
-        out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (unit & 0x3F));
-    }
+JniHost::Env& JniHost::threadEnv() {
+    // A JNIEnv belongs to its thread, and so does our wrapper of it.
+    thread_local Env env;
+    return env;
 }
-
-}  // namespace
 
 JniHost::JniHost(JavaVM* vm) : vm_(vm) {
     if (!vm_) log("host: no Java VM given; every host call will be dropped");
@@ -179,8 +182,8 @@ int JniHost::getEnv(HostEnv** env, int version) {
     JNIEnv* jni = nullptr;
     const jint r = vm_->GetEnv(reinterpret_cast<void**>(&jni), version);
     if (r != JNI_OK || !jni) return r != JNI_OK ? r : JNI_ERR;
-    t_env.bind(this, jni);
-    *env = &t_env;
+    threadEnv().bind(this, jni);
+    *env = &threadEnv();
     return kOk;
 }
 
@@ -190,8 +193,8 @@ int JniHost::attachCurrentThread(HostEnv** env) {
     JNIEnv* jni = nullptr;
     const jint r = vm_->AttachCurrentThread(reinterpret_cast<void**>(&jni), nullptr);
     if (r != JNI_OK || !jni) return r != JNI_OK ? r : JNI_ERR;
-    t_env.bind(this, jni);
-    *env = &t_env;
+    threadEnv().bind(this, jni);
+    *env = &threadEnv();
     return kOk;
 }
 

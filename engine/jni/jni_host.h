@@ -27,6 +27,8 @@ class JniHost : public HostVM {
 
     JavaVM* javaVM() const { return vm_; }
 
+  private:
+    class Env;  // our environment on one thread's JNIEnv
     // What a looked-up method takes, so a call with the wrong arguments is refused, not undefined.
     struct MethodInfo {
         std::string name;
@@ -35,10 +37,11 @@ class JniHost : public HostVM {
         bool returnsVoid = false;
         bool supported = false;  // every parameter is an int or a reference
     };
+    static Env& threadEnv();
+    static bool parseSignature(const char* signature, MethodInfo& info);
     void rememberMethod(jmethodID id, MethodInfo info);
     bool findMethod(jmethodID id, MethodInfo& info) const;
 
-  private:
     JavaVM* vm_;
     mutable std::mutex methodsMutex_;  // any attached thread may look up and call
     std::unordered_map<jmethodID, MethodInfo> methods_;
