@@ -148,17 +148,7 @@ TEST_F(BadInputTest, EveryAssetMissingInTurnStillPlays) {
             if (f != missing) fs::create_symlink(f, partial / f.filename());
         for (const auto& e : fs::directory_iterator(dataDir_))
             fs::remove_all(e.path());
-        app::Runtime::resetProcessState();
-        app::RuntimeOptions o;
-        o.dataDir = dataDir_;
-        o.assetDir = partial;
-        o.headless = true;
-        o.seed = 1;
-        runtime_ = std::make_unique<app::Runtime>(o);
-        ASSERT_TRUE(runtime_->open());
-        host_ = std::make_unique<engine::HeadlessHost>();
-        host_->init();
-        ASSERT_TRUE(host_->start(runtime_->game()));
+        launch(partial);
         playARun();
         if (HasFatalFailure()) return;
         const std::string name = missing.filename().string();

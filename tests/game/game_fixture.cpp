@@ -29,12 +29,12 @@ void GameFixture::shutdown() {
     engine::clearLogs();
 }
 
-void GameFixture::launch() {
+void GameFixture::launch(const std::string& assetDir) {
     shutdown();
     app::Runtime::resetProcessState();
     app::RuntimeOptions options;
     options.dataDir = dataDir_;
-    options.assetDir = HOOPSTREAK_TEST_ASSET_DIR;
+    options.assetDir = assetDir;
     options.headless = true;
     options.seed = 1;
     runtime_ = std::make_unique<app::Runtime>(options);

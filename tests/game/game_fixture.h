@@ -22,8 +22,9 @@ class GameFixture : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the game (again) on the same data directory, as a new launch would.
-    void launch();
+    // Starts the game (again) on the same data directory, as a new launch would; with another asset
+    // directory when one is given.
+    void launch(const std::string& assetDir = HOOPSTREAK_TEST_ASSET_DIR);
     // Ends the running game without touching the data directory.
     void shutdown();
 
