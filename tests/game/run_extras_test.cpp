@@ -65,6 +65,7 @@ TEST_F(RunExtrasTest, FifthGoodShotBringsTheBannerWithFiveAndPlayWaitsForIt) {
     shootHit();
     bool sawEyecatch = false;
     int shownNumber = -1;
+    bool shot = false;
     float markerWhileCrossing = 0;
     for (int f = 0; f < 300; ++f) {
         step();
@@ -74,6 +75,13 @@ TEST_F(RunExtrasTest, FifthGoodShotBringsTheBannerWithFiveAndPlayWaitsForIt) {
             auto* text = dynamic_cast<BaseTextInfo*>(
                 node({T::GAME_CLASS_EYECATCH_SUCCESS_NUM, T::GAME_CLASS_TEXT_SUCCESS_NUM}));
             if (text) shownNumber = text->getNumData();
+            if (node({T::GAME_CLASS_EYECATCH_SUCCESS_NUM})->getPositionX() == 320.0f && !shot) {
+                // Mid-crossing: the banner stands in the middle of the screen.
+                shot = true;
+                const std::string path = ::testing::TempDir() + "success_banner.png";
+                EXPECT_TRUE(screenshot(path));
+                std::printf("banner screenshot: %s\n", path.c_str());
+            }
             EXPECT_FLOAT_EQ(ball()->getPositionY(), markerWhileCrossing);  // the gauge stands still
         } else if (sawEyecatch) {
             break;
