@@ -21,6 +21,13 @@ void appendUtf8(std::string& out, uint32_t unit) {
     }
 }
 
+// The JDK's jni.h takes void** for the attached thread's environment, Android's takes JNIEnv**.
+struct EnvOut {
+    JNIEnv** env;
+    operator void**() const { return reinterpret_cast<void**>(env); }
+    operator JNIEnv**() const { return env; }
+};
+
 }  // namespace
 
 // Parameter kinds and return type of a method signature such as "(Ljava/lang/String;I)V".
@@ -191,7 +198,7 @@ int JniHost::attachCurrentThread(HostEnv** env) {
     *env = nullptr;
     if (!vm_) return JNI_ERR;
     JNIEnv* jni = nullptr;
-    const jint r = vm_->AttachCurrentThread(reinterpret_cast<void**>(&jni), nullptr);
+    const jint r = vm_->AttachCurrentThread(EnvOut{&jni}, nullptr);
     if (r != JNI_OK || !jni) return r != JNI_OK ? r : JNI_ERR;
     threadEnv().bind(this, jni);
     *env = &threadEnv();
