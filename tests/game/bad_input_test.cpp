@@ -152,10 +152,12 @@ TEST_F(BadInputTest, EveryAssetMissingInTurnStillPlays) {
         playARun();
         if (HasFatalFailure()) return;
         const std::string name = missing.filename().string();
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".ogg")
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".ogg") {
             EXPECT_GE(logCount(name), 1);  // the sound is named when it cannot be loaded
-        else if (engine::TextureCache::getInstance()->getTextureForKey(name))
-            EXPECT_TRUE(engine::TextureCache::getInstance()->getTextureForKey(name)->isPlaceholder());
+        } else if (engine::Texture* t = engine::TextureCache::getInstance()->getTextureForKey(name)) {
+            EXPECT_TRUE(t->isPlaceholder());
+            EXPECT_GE(logCount(name), 1);
+        }
     }
     fs::remove_all(partial);
 }

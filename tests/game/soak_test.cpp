@@ -136,8 +136,9 @@ TEST_F(SoakTest, ManyRunsAndTheStoreAlwaysAgreesWithWhatWasPlayed) {
         for (int m = 0; m < 3; ++m) {
             const bool presented =
                 store()->getBoolForKey("DKTypeBoolPlayerDataGoalMedal_" + std::to_string(m));
-            if (presented)
+            if (presented) {
                 EXPECT_GE(percent, static_cast<float>(data::GameConstData::ARRAY_GOAL_MEDAL_PER[m]));
+            }
         }
         if (HasFailure()) return;
 
@@ -145,10 +146,12 @@ TEST_F(SoakTest, ManyRunsAndTheStoreAlwaysAgreesWithWhatWasPlayed) {
             ++goalVisits;
             ASSERT_NO_FATAL_FAILURE(visitGoals());
             // A medal earned by the share is presented once the goal scene has been seen.
-            for (int m = 0; m < 3; ++m)
-                if (percent >= data::GameConstData::ARRAY_GOAL_MEDAL_PER[m])
+            for (int m = 0; m < 3; ++m) {
+                if (percent >= data::GameConstData::ARRAY_GOAL_MEDAL_PER[m]) {
                     EXPECT_TRUE(store()->getBoolForKey("DKTypeBoolPlayerDataGoalMedal_" + std::to_string(m)))
                         << m;
+                }
+            }
             // Totals were counted once, also with the goal scene opened and closed.
             EXPECT_EQ(store()->getIntegerForKey(K::DATAKEY_INT_PLAYERDATA_PLAY_NUM), e.runs);
         }
