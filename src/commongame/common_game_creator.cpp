@@ -9,20 +9,13 @@ namespace {
 
 using data::CommonGameTag;
 
-void makeButton(TrembleButton* b, int tag, const char* image, engine::Vec2 at) {
-    b->initTag(tag);
-    b->setButtonPosition(at);
-    b->createButton(image, image, image);
-    b->addEnableState(data::State::FLOW_TITLE_START);
-    b->addEnableState(data::State::FLOW_GAME_RESULT);
-}
-
 }  // namespace
 
 bool CommonGameAdvertiseButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, CommonGameTag::COMMONGAME_CLASS_BUTTON_ADVERTISE, "button_commongame_advertise.png",
-               {getDisplayStartWidth() + 160.0f, getDisplayStartHeight() + 50.0f});
+    initOneImageButton(CommonGameTag::COMMONGAME_CLASS_BUTTON_ADVERTISE, "button_commongame_advertise.png",
+                       {getDisplayStartWidth() + 160.0f, getDisplayStartHeight() + 50.0f},
+                       {data::State::FLOW_TITLE_START, data::State::FLOW_GAME_RESULT});
     return true;
 }
 
@@ -32,8 +25,9 @@ void CommonGameAdvertiseButton::executeContent() {
 
 bool CommonGameQuamiAppsButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, CommonGameTag::COMMONGAME_CLASS_BUTTON_QUAMIAPPS, "button_commongame_quamiapps.png",
-               {getDisplayStartWidth() + 160.0f, getDisplayStartHeight() + 140.0f});
+    initOneImageButton(CommonGameTag::COMMONGAME_CLASS_BUTTON_QUAMIAPPS, "button_commongame_quamiapps.png",
+                       {getDisplayStartWidth() + 160.0f, getDisplayStartHeight() + 140.0f},
+                       {data::State::FLOW_TITLE_START, data::State::FLOW_GAME_RESULT});
     return true;
 }
 
@@ -44,8 +38,9 @@ void CommonGameQuamiAppsButton::executeContent() {
 
 bool CommonGameFacebookButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, CommonGameTag::COMMONGAME_CLASS_BUTTON_FACEBOOK, "button_commongame_facebook.png",
-               {getDisplayEndWidth() - 160.0f, getDisplayStartHeight() + 140.0f});
+    initOneImageButton(CommonGameTag::COMMONGAME_CLASS_BUTTON_FACEBOOK, "button_commongame_facebook.png",
+                       {getDisplayEndWidth() - 160.0f, getDisplayStartHeight() + 140.0f},
+                       {data::State::FLOW_TITLE_START, data::State::FLOW_GAME_RESULT});
     return true;
 }
 
@@ -56,8 +51,9 @@ void CommonGameFacebookButton::executeContent() {
 
 bool CommonGameRankingButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, CommonGameTag::COMMONGAME_CLASS_BUTTON_RANKING, "button_commongame_ranking.png",
-               {getDisplayStartWidth() + 160.0f, getDisplayStartHeight() + 140.0f});
+    initOneImageButton(CommonGameTag::COMMONGAME_CLASS_BUTTON_RANKING, "button_commongame_ranking.png",
+                       {getDisplayStartWidth() + 160.0f, getDisplayStartHeight() + 140.0f},
+                       {data::State::FLOW_TITLE_START, data::State::FLOW_GAME_RESULT});
     return true;
 }
 

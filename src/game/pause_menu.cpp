@@ -6,21 +6,13 @@
 #include "sound/sound.h"
 
 namespace game {
-namespace {
-
-void makeButton(TrembleButton* b, int tag, const char* image, engine::Vec2 at, int state) {
-    b->initTag(tag);
-    b->setButtonPosition(at);
-    b->createButton(image, image, image);
-    b->addEnableState(state);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool GamePauseButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, data::GameTag::GAME_CLASS_BUTTON_PAUSE, "button_game_pause.png",
-               {getDisplayEndWidth() - 80.0f, getDisplayHeight() - 80.0f}, data::State::FLOW_GAME_PLAY);
+    initOneImageButton(data::GameTag::GAME_CLASS_BUTTON_PAUSE, "button_game_pause.png",
+                       {getDisplayEndWidth() - 80.0f, getDisplayHeight() - 80.0f},
+                       {data::State::FLOW_GAME_PLAY});
     return true;
 }
 
@@ -46,8 +38,8 @@ void GameMenuBackContent::updateGame(float) {
 
 bool GameMenuRetryButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, data::GameTag::GAME_CLASS_BUTTON_MENU_RETRY, "button_game_menu_retry.png", {0, 130},
-               data::State::FLOW_GAME_PAUSE);
+    initOneImageButton(data::GameTag::GAME_CLASS_BUTTON_MENU_RETRY, "button_game_menu_retry.png", {0, 130},
+                       {data::State::FLOW_GAME_PAUSE});
     return true;
 }
 
@@ -58,8 +50,8 @@ void GameMenuRetryButton::executeContent() {
 
 bool GameMenuToTitleButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, data::GameTag::GAME_CLASS_BUTTON_MENU_TOTITLE, "button_game_menu_totitle.png", {0, -15},
-               data::State::FLOW_GAME_PAUSE);
+    initOneImageButton(data::GameTag::GAME_CLASS_BUTTON_MENU_TOTITLE, "button_game_menu_totitle.png",
+                       {0, -15}, {data::State::FLOW_GAME_PAUSE});
     return true;
 }
 
@@ -70,8 +62,8 @@ void GameMenuToTitleButton::executeContent() {
 
 bool GameMenuContinueButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, data::GameTag::GAME_CLASS_BUTTON_MENU_CONTINUE, "button_game_menu_continue.png",
-               {0, -250}, data::State::FLOW_GAME_PAUSE);
+    initOneImageButton(data::GameTag::GAME_CLASS_BUTTON_MENU_CONTINUE, "button_game_menu_continue.png",
+                       {0, -250}, {data::State::FLOW_GAME_PAUSE});
     return true;
 }
 

@@ -24,13 +24,6 @@ int readGoalPage() {
 
 namespace {
 
-void makeButton(TrembleButton* b, int tag, const char* image, engine::Vec2 at) {
-    b->initTag(tag);
-    b->setButtonPosition(at);
-    b->createButton(image, image, image);
-    b->addEnableState(State::FLOW_GOAL_START);
-}
-
 // Shows and enables the button unless it would leave the pages.
 void viewPageButton(TrembleButton* b, bool atEnd) {
     b->setVisible(!atEnd);
@@ -69,8 +62,9 @@ bool isChangeDone(engine::Node* manager) {
 
 bool GoalCloseButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, GoalTag::GOAL_CLASS_BUTTON_CLOSE, "button_goal_close.png",
-               {getDisplayWidth() * 0.5f, getDisplayStartHeight() + 100.0f});
+    initOneImageButton(GoalTag::GOAL_CLASS_BUTTON_CLOSE, "button_goal_close.png",
+                       {getDisplayWidth() * 0.5f, getDisplayStartHeight() + 100.0f},
+                       {State::FLOW_GOAL_START});
     return true;
 }
 
@@ -82,8 +76,9 @@ void GoalCloseButton::executeContent() {
 
 bool GoalNextPageButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, GoalTag::GOAL_CLASS_BUTTON_PAGE_NEXT, "button_goal_page_next.png",
-               {getDisplayEndWidth() - 120.0f, getDisplayStartHeight() + 200.0f});
+    initOneImageButton(GoalTag::GOAL_CLASS_BUTTON_PAGE_NEXT, "button_goal_page_next.png",
+                       {getDisplayEndWidth() - 120.0f, getDisplayStartHeight() + 200.0f},
+                       {State::FLOW_GOAL_START});
     schedule(&GoalNextPageButton::updateGame);
     viewButton();
     return true;
@@ -103,8 +98,9 @@ void GoalNextPageButton::updateGame(float) {
 
 bool GoalPrevPageButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, GoalTag::GOAL_CLASS_BUTTON_PAGE_PREV, "button_goal_page_prev.png",
-               {getDisplayStartWidth() + 120.0f, getDisplayStartHeight() + 200.0f});
+    initOneImageButton(GoalTag::GOAL_CLASS_BUTTON_PAGE_PREV, "button_goal_page_prev.png",
+                       {getDisplayStartWidth() + 120.0f, getDisplayStartHeight() + 200.0f},
+                       {State::FLOW_GOAL_START});
     schedule(&GoalPrevPageButton::updateGame);
     viewButton();
     return true;

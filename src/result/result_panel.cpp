@@ -25,13 +25,6 @@ using data::State;
 
 namespace {
 
-void makeButton(TrembleButton* b, int tag, const char* image, engine::Vec2 at) {
-    b->initTag(tag);
-    b->setButtonPosition(at);
-    b->createButton(image, image, image);
-    b->addEnableState(State::FLOW_GAME_RESULT);
-}
-
 void makeText(BaseTextSprite* t, int tag, int digitKind, engine::Vec2 at) {
     t->initTag(tag);
     engine::RefPtr<commongame::CommonGameBatchNode> digits = commongame::CommonGameBatchNode::create();
@@ -58,8 +51,9 @@ int addToCount(int count, int add, const char* key) {
 
 bool ResultRetryButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, ResultTag::RESULT_CLASS_BUTTON_RETRY, "button_result_retry.png",
-               {getDisplayWidth() * 0.5f, getDisplayHeight() * 0.5f - 120.0f});
+    initOneImageButton(ResultTag::RESULT_CLASS_BUTTON_RETRY, "button_result_retry.png",
+                       {getDisplayWidth() * 0.5f, getDisplayHeight() * 0.5f - 120.0f},
+                       {State::FLOW_GAME_RESULT});
     return true;
 }
 
@@ -70,8 +64,9 @@ void ResultRetryButton::executeContent() {
 
 bool ResultToTitleButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, ResultTag::RESULT_CLASS_BUTTON_TOTITLE, "button_result_totitle.png",
-               {getDisplayStartWidth() + 150.0f, getDisplayHeight() * 0.5f - 300.0f});
+    initOneImageButton(ResultTag::RESULT_CLASS_BUTTON_TOTITLE, "button_result_totitle.png",
+                       {getDisplayStartWidth() + 150.0f, getDisplayHeight() * 0.5f - 300.0f},
+                       {State::FLOW_GAME_RESULT});
     return true;
 }
 
@@ -82,8 +77,9 @@ void ResultToTitleButton::executeContent() {
 
 bool ResultGoalButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, ResultTag::RESULT_CLASS_BUTTON_GOAL, "button_title_goal.png",
-               {getDisplayEndWidth() - 150.0f, getDisplayHeight() * 0.5f - 300.0f});
+    initOneImageButton(ResultTag::RESULT_CLASS_BUTTON_GOAL, "button_title_goal.png",
+                       {getDisplayEndWidth() - 150.0f, getDisplayHeight() * 0.5f - 300.0f},
+                       {State::FLOW_GAME_RESULT});
     return true;
 }
 

@@ -15,16 +15,7 @@ namespace result {
 using data::ResultTag;
 using data::State;
 
-namespace {
-
-void makeButton(TrembleButton* b, int tag, const char* image, engine::Vec2 at, int state) {
-    b->initTag(tag);
-    b->setButtonPosition(at);
-    b->createButton(image, image, image);
-    b->addEnableState(state);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // --- review handler ---------------------------------------------------------------------------------
 
@@ -70,8 +61,8 @@ void ResultReviewManager::updateGame(float) {
 
 bool ResultReviewYesButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, ResultTag::RESULT_CLASS_BUTTON_REVIEW_YES, "button_result_review_yes.png",
-               {0.0f, -115.0f}, State::FLOW_GAME_REVIEW);
+    initOneImageButton(ResultTag::RESULT_CLASS_BUTTON_REVIEW_YES, "button_result_review_yes.png",
+                       {0.0f, -115.0f}, {State::FLOW_GAME_REVIEW});
     return true;
 }
 
@@ -82,8 +73,8 @@ void ResultReviewYesButton::executeContent() {
 
 bool ResultReivewCloseButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, ResultTag::RESULT_CLASS_BUTTON_REVIEW_CLOSE, "button_result_review_close.png",
-               {0.0f, -375.0f}, State::FLOW_GAME_REVIEW);
+    initOneImageButton(ResultTag::RESULT_CLASS_BUTTON_REVIEW_CLOSE, "button_result_review_close.png",
+                       {0.0f, -375.0f}, {State::FLOW_GAME_REVIEW});
     return true;
 }
 
@@ -96,8 +87,9 @@ void ResultReivewCloseButton::executeContent() {
 
 bool ResultTwitterButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, ResultTag::RESULT_CLASS_BUTTON_TWITTER, "button_result_twitter.png",
-               {getDisplayEndWidth() - 120.0f, getDisplayHeight() * 0.5f + 115.0f}, State::FLOW_GAME_RESULT);
+    initOneImageButton(ResultTag::RESULT_CLASS_BUTTON_TWITTER, "button_result_twitter.png",
+                       {getDisplayEndWidth() - 120.0f, getDisplayHeight() * 0.5f + 115.0f},
+                       {State::FLOW_GAME_RESULT});
     return true;
 }
 
@@ -108,8 +100,9 @@ void ResultTwitterButton::executeContent() {
 
 bool ResultLineButton::init() {
     if (!TrembleButton::init()) return false;
-    makeButton(this, ResultTag::RESULT_CLASS_BUTTON_LINE, "button_result_line.png",
-               {getDisplayEndWidth() - 230.0f, getDisplayHeight() * 0.5f + 115.0f}, State::FLOW_GAME_RESULT);
+    initOneImageButton(ResultTag::RESULT_CLASS_BUTTON_LINE, "button_result_line.png",
+                       {getDisplayEndWidth() - 230.0f, getDisplayHeight() * 0.5f + 115.0f},
+                       {State::FLOW_GAME_RESULT});
     return true;
 }
 

@@ -79,21 +79,13 @@ void TitleScene::createAdvertiseClasse() {
 
 // --- buttons ----------------------------------------------------------------------------------------
 
-namespace {
-
-void makeTremble(TrembleButton* b, int tag, const char* image, engine::Vec2 at) {
-    b->initTag(tag);
-    b->setButtonPosition(at);
-    b->createButton(image, image, image);
-    b->addEnableState(State::FLOW_TITLE_START);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool TitleStartButton::init() {
     if (!TrembleButton::init()) return false;
-    makeTremble(this, TitleTag::TITLE_CLASS_BUTTON_START, "button_title_start.png",
-                {getDisplayWidth() * 0.5f, getDisplayHeight() * 0.5f - 120.0f});
+    initOneImageButton(TitleTag::TITLE_CLASS_BUTTON_START, "button_title_start.png",
+                       {getDisplayWidth() * 0.5f, getDisplayHeight() * 0.5f - 120.0f},
+                       {State::FLOW_TITLE_START});
     return true;
 }
 
@@ -104,8 +96,9 @@ void TitleStartButton::executeContent() {
 
 bool TitleGoalButton::init() {
     if (!TrembleButton::init()) return false;
-    makeTremble(this, TitleTag::TITLE_CLASS_BUTTON_GOAL, "button_title_goal.png",
-                {getDisplayWidth() * 0.5f, getDisplayHeight() * 0.5f - 300.0f});
+    initOneImageButton(TitleTag::TITLE_CLASS_BUTTON_GOAL, "button_title_goal.png",
+                       {getDisplayWidth() * 0.5f, getDisplayHeight() * 0.5f - 300.0f},
+                       {State::FLOW_TITLE_START});
     return true;
 }
 
@@ -117,8 +110,9 @@ void TitleGoalButton::executeContent() {
 
 bool KorvellButton::init() {
     if (!TrembleButton::init()) return false;
-    makeTremble(this, TitleTag::TITLE_CLASS_BUTTON_KORVELL, "button_korvell.png",
-                {getDisplayWidth() * 0.5f, getDisplayHeight() * 0.5f - 460.0f});
+    initOneImageButton(TitleTag::TITLE_CLASS_BUTTON_KORVELL, "button_korvell.png",
+                       {getDisplayWidth() * 0.5f, getDisplayHeight() * 0.5f - 460.0f},
+                       {State::FLOW_TITLE_START});
     return true;
 }
 

@@ -224,6 +224,15 @@ void TrembleButton::touchEndInfo(engine::Vec2 location, int) {
     }
 }
 
+void TrembleButton::initOneImageButton(int tag, const std::string& image, engine::Vec2 at,
+                                       std::initializer_list<int> states) {
+    initTag(tag);
+    setButtonPosition(at);
+    createButton(image, image, image);
+    for (int state : states)
+        addEnableState(state);
+}
+
 void TrembleButton::actionTrembleButton() {
     const float b = getBaseScale().x;
     actionButton(engine::Sequence::create(engine::ScaleTo::create(0.1f, 0.3f * b),

@@ -2,6 +2,8 @@
 // follows the face and its scale. A concrete button does its job in executeContent().
 #pragma once
 
+#include <initializer_list>
+
 #include <string>
 
 #include "actor/content.h"
@@ -103,6 +105,11 @@ class TrembleButton : public BaseButton {
     void touchMoveInfo(engine::Vec2 location, int touchId) override;
     void touchEndInfo(engine::Vec2 location, int touchId) override;
     void changeButtonImage(bool) override {}
+
+    // The usual set-up of a game button: its tag, its place, one image for all three faces, and the flow
+    // states in which it takes touches.
+    void initOneImageButton(int tag, const std::string& image, engine::Vec2 at,
+                            std::initializer_list<int> states);
 
     // Shrink to 0.3, bounce to 1.1, settle at 1.0 (times the base scale), 0.1 s each, then touchEndAction.
     void actionTrembleButton();
