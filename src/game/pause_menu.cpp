@@ -6,8 +6,6 @@
 #include "sound/sound.h"
 
 namespace game {
-namespace {}  // namespace
-
 bool GamePauseButton::init() {
     if (!TrembleButton::init()) return false;
     initOneImageButton(data::GameTag::GAME_CLASS_BUTTON_PAUSE, "button_game_pause.png",

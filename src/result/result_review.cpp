@@ -15,8 +15,6 @@ namespace result {
 using data::ResultTag;
 using data::State;
 
-namespace {}  // namespace
-
 // --- review handler ---------------------------------------------------------------------------------
 
 bool ResultReviewHandler::init() {

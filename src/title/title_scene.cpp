@@ -79,8 +79,6 @@ void TitleScene::createAdvertiseClasse() {
 
 // --- buttons ----------------------------------------------------------------------------------------
 
-namespace {}  // namespace
-
 bool TitleStartButton::init() {
     if (!TrembleButton::init()) return false;
     initOneImageButton(TitleTag::TITLE_CLASS_BUTTON_START, "button_title_start.png",
