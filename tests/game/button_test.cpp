@@ -47,17 +47,6 @@ class RollButton : public Pressable<NormalButton> {
 using Tremble = Pressable<TrembleButton>;
 using Toggle = Pressable<ToggleButton>;
 
-// A bare scene of the tests' own, white like a scene layer, with a touch dispatcher at its usual tag: the
-// real title's buttons would otherwise take the touches and make the sounds these tests count.
-void runBareScene(engine::Director* director) {
-    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-    engine::RefPtr<engine::ColorLayer> base = engine::ColorLayer::create(engine::Color4B(255, 255, 255, 255));
-    scene->addChild(base.get());
-    engine::RefPtr<lib::BaseCheckTouch> dispatcher = lib::BaseCheckTouch::create();
-    base->addChild(dispatcher.get(), data::State::VIEW_MOST_BACK, data::CommonTag::COMMON_CLASS_CHECK_TOUCH);
-    director->replaceScene(scene.get());
-}
-
 constexpr const char* kStart = "button_title_start.png";  // 380 x 124
 const Vec2 kAt(320, 400);                                 // so the button covers x 130..510, y 338..462
 
@@ -69,7 +58,7 @@ class ButtonTest : public GameFixture {
         ASSERT_TRUE(host_->init());  // real image sizes
         ASSERT_TRUE(stepUntilState(State::FLOW_TITLE_START));
         step(40);  // past the fade
-        runBareScene(director());
+        runBareScene();
         step();
         dispatcher_ = dynamic_cast<lib::BaseCheckTouch*>(node({data::CommonTag::COMMON_CLASS_CHECK_TOUCH}));
         ASSERT_NE(dispatcher_, nullptr);

@@ -119,24 +119,13 @@ TEST(ContentTest, ViewContentOverlapsItsAreaInTheAreasCoordinates) {
 
 // --- eye-catch ----------------------------------------------------------------------------------------
 
-// A bare scene of the tests' own, white like a scene layer, with a touch dispatcher at its usual tag: the
-// real title's buttons would otherwise take the touches and make the sounds these tests count.
-void runBareScene(engine::Director* director) {
-    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-    engine::RefPtr<engine::ColorLayer> base = engine::ColorLayer::create(engine::Color4B(255, 255, 255, 255));
-    scene->addChild(base.get());
-    engine::RefPtr<lib::BaseCheckTouch> dispatcher = lib::BaseCheckTouch::create();
-    base->addChild(dispatcher.get(), data::State::VIEW_MOST_BACK, data::CommonTag::COMMON_CLASS_CHECK_TOUCH);
-    director->replaceScene(scene.get());
-}
-
 class ContentSceneTest : public GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
         ASSERT_TRUE(stepUntilState(State::FLOW_TITLE_START));
         step(40);
-        runBareScene(director());
+        runBareScene();
         step();
     }
     RefPtr<BaseEyecatch> addEyecatch(const std::string& key) {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "actor/touch_actor.h"
+#include "data/state.h"
 #include "engine/touch.h"
 
 namespace game_testing {
@@ -42,6 +44,15 @@ void GameFixture::launch(const std::string& assetDir) {
     host_ = std::make_unique<engine::HeadlessHost>();
     host_->init();
     ASSERT_TRUE(host_->start(runtime_->game()));
+}
+
+void GameFixture::runBareScene() {
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine::RefPtr<engine::ColorLayer> base = engine::ColorLayer::create(engine::Color4B(255, 255, 255, 255));
+    scene->addChild(base.get());
+    engine::RefPtr<lib::BaseCheckTouch> dispatcher = lib::BaseCheckTouch::create();
+    base->addChild(dispatcher.get(), data::State::VIEW_MOST_BACK, data::CommonTag::COMMON_CLASS_CHECK_TOUCH);
+    director()->replaceScene(scene.get());
 }
 
 bool GameFixture::stepUntilState(int wanted, int maxFrames) {

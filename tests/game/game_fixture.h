@@ -29,6 +29,9 @@ class GameFixture : public ::testing::Test {
     void shutdown();
 
     void step(int frames = 1, float dt = 1.0f / 60.0f) { runtime_->step(frames, dt); }
+    // Replaces the running scene with a bare white one holding only a touch dispatcher at its usual tag, so
+    // a test's actors get the touches without the real screen's buttons taking them too.
+    void runBareScene();
     // Steps until the flow state is `state`; false if it is not reached within `maxFrames`.
     bool stepUntilState(int state, int maxFrames = 600);
     void touch(engine::TouchPhase phase, float x, float y, int id = 0);

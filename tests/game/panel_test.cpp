@@ -54,24 +54,13 @@ class Item : public BaseContent {
     std::vector<std::string> presses;
 };
 
-// A bare scene of the tests' own with a touch dispatcher at its usual tag, so the title's buttons take
-// no touches.
-void runBareScene(engine::Director* director) {
-    RefPtr<engine::Scene> scene = engine::Scene::create();
-    RefPtr<engine::ColorLayer> base = engine::ColorLayer::create(engine::Color4B(255, 255, 255, 255));
-    scene->addChild(base.get());
-    RefPtr<lib::BaseCheckTouch> dispatcher = lib::BaseCheckTouch::create();
-    base->addChild(dispatcher.get(), State::VIEW_MOST_BACK, data::CommonTag::COMMON_CLASS_CHECK_TOUCH);
-    director->replaceScene(scene.get());
-}
-
 class WidgetTest : public GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
         ASSERT_TRUE(stepUntilState(State::FLOW_TITLE_START));
         step(40);
-        runBareScene(director());
+        runBareScene();
         step();
         dispatcher = dynamic_cast<lib::BaseCheckTouch*>(node({data::CommonTag::COMMON_CLASS_CHECK_TOUCH}));
         ASSERT_NE(dispatcher, nullptr);

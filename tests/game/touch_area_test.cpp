@@ -132,17 +132,6 @@ TEST(TouchAreaTest, DebugImageCoversTheTouchRectangleAndIsReused) {
     EXPECT_EQ(image->getColor(), engine::Color3B(0, 255, 0));
 }
 
-// A bare scene of the tests' own, white like a scene layer, with a touch dispatcher at its usual tag: the
-// real title's buttons would otherwise take the touches and make the sounds these tests count.
-void runBareScene(engine::Director* director) {
-    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-    engine::RefPtr<engine::ColorLayer> base = engine::ColorLayer::create(engine::Color4B(255, 255, 255, 255));
-    scene->addChild(base.get());
-    engine::RefPtr<lib::BaseCheckTouch> dispatcher = lib::BaseCheckTouch::create();
-    base->addChild(dispatcher.get(), data::State::VIEW_MOST_BACK, data::CommonTag::COMMON_CLASS_CHECK_TOUCH);
-    director->replaceScene(scene.get());
-}
-
 class ManagerTest : public GameFixture {
   protected:
     void SetUp() override {
@@ -151,7 +140,7 @@ class ManagerTest : public GameFixture {
         ASSERT_TRUE(host_->init());
         ASSERT_TRUE(stepUntilState(data::State::FLOW_TITLE_START));
         step(40);  // past the fade
-        runBareScene(director());
+        runBareScene();
         step();
         manager_ = Manager::create();
         manager_->setTouchPos(Vec2(320, 600));
