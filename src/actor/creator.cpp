@@ -43,6 +43,18 @@ void BaseCreator::addCollisionCheck(Actor* actor) {
     checker->addCollision(participant);
 }
 
+Actor* requestActor(engine::Node* scene, BaseCreator* creator, int tag, int z, engine::Node* parent,
+                    int nodeTag) {
+    if (!creator) return nullptr;
+    engine::RefPtr<Actor> a = creator->createActor(tag);
+    if (!a) {
+        engine::log("scene: creator %d made nothing for tag %d", creator->getTag(), tag);
+        return nullptr;
+    }
+    (parent ? parent : scene)->addChild(a.get(), z, nodeTag == -1 ? a->getTag() : nodeTag);
+    return a.get();
+}
+
 // --- BaseFactory ------------------------------------------------------------------------------------
 
 bool BaseFactory::init() {

@@ -69,6 +69,20 @@ class BaseCreator : public Actor {
     void addCollisionCheck(Actor* actor);
 };
 
+// How scenes build: a new creator added to the scene at the back with its own tag...
+template <class C>
+C* addCreatorTo(engine::Node* scene) {
+    engine::RefPtr<C> c = C::create();
+    if (!c) return nullptr;
+    scene->addChild(c.get(), data::State::VIEW_MOST_BACK, c->getTag());
+    return c.get();
+}
+
+// ...then the creator's actor for `tag` added to `parent` (the scene when null) at z with the actor's tag,
+// or `nodeTag` when one is given. Null, with a log line, when the creator makes nothing.
+Actor* requestActor(engine::Node* scene, BaseCreator* creator, int tag, int z, engine::Node* parent = nullptr,
+                    int nodeTag = -1);
+
 class BaseFactory : public Actor, public lib::WriteSaveData, public LoadFunction {
   public:
     bool init() override;

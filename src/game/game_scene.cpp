@@ -40,25 +40,6 @@ void GameScene::createContents() {
     lib::Sound::stopBGM();
 }
 
-template <class C>
-C* GameScene::addCreator() {
-    engine::RefPtr<C> c = C::create();
-    if (!c) return nullptr;
-    addChild(c.get(), State::VIEW_MOST_BACK, c->getTag());
-    return c.get();
-}
-
-Actor* GameScene::request(BaseCreator* creator, int tag, int z, engine::Node* parent) {
-    if (!creator) return nullptr;
-    engine::RefPtr<Actor> a = creator->createActor(tag);
-    if (!a) {
-        engine::log("game scene: nothing made for tag %d", tag);
-        return nullptr;
-    }
-    (parent ? parent : this)->addChild(a.get(), z, a->getTag());
-    return a.get();
-}
-
 void GameScene::createClasses() {
     createButtonClasses();
     createGameClasses();
@@ -71,52 +52,58 @@ void GameScene::createClasses() {
 }
 
 void GameScene::createButtonClasses() {
-    request(addCreator<GameButtonCreator>(), GameTag::GAME_CLASS_BUTTON_PAUSE, State::VIEW_FRONT);
+    requestActor(this, addCreatorTo<GameButtonCreator>(this), GameTag::GAME_CLASS_BUTTON_PAUSE,
+                 State::VIEW_FRONT);
 }
 
 void GameScene::createGameClasses() {
-    request(addCreator<GameCreator>(), GameTag::GAME_CLASS_SCENE_RESULT, State::VIEW_FRONT + 1);
+    requestActor(this, addCreatorTo<GameCreator>(this), GameTag::GAME_CLASS_SCENE_RESULT,
+                 State::VIEW_FRONT + 1);
 }
 
 void GameScene::createUIClasses() {
-    GameUICreator* ui = addCreator<GameUICreator>();
-    request(ui, GameTag::GAME_CLASS_TEXT_TIME, State::VIEW_FRONT);
-    request(ui, GameTag::GAME_CLASS_UI_MESSAGE_TUTORIAL, State::VIEW_FRONT);
-    request(ui, GameTag::GAME_CLASS_UI_COUNT_DOWN, State::VIEW_FRONT);
-    request(ui, GameTag::GAME_CLASS_UI_GOAL, State::VIEW_FRONT);
-    Actor* gauge = request(ui, GameTag::GAME_CLASS_UI_POWER_GAUGE, State::VIEW_MOST_BACK);
+    GameUICreator* ui = addCreatorTo<GameUICreator>(this);
+    requestActor(this, ui, GameTag::GAME_CLASS_TEXT_TIME, State::VIEW_FRONT);
+    requestActor(this, ui, GameTag::GAME_CLASS_UI_MESSAGE_TUTORIAL, State::VIEW_FRONT);
+    requestActor(this, ui, GameTag::GAME_CLASS_UI_COUNT_DOWN, State::VIEW_FRONT);
+    requestActor(this, ui, GameTag::GAME_CLASS_UI_GOAL, State::VIEW_FRONT);
+    Actor* gauge = requestActor(this, ui, GameTag::GAME_CLASS_UI_POWER_GAUGE, State::VIEW_MOST_BACK);
     if (gauge) {
-        request(ui, GameTag::GAME_CLASS_UI_GAUGE_ENABLE_AREA, State::VIEW_MOST_BACK, gauge);
-        request(ui, GameTag::GAME_CLASS_UI_GAUGE_BALL_CONTENT, State::VIEW_MOST_BACK, gauge);
+        requestActor(this, ui, GameTag::GAME_CLASS_UI_GAUGE_ENABLE_AREA, State::VIEW_MOST_BACK, gauge);
+        requestActor(this, ui, GameTag::GAME_CLASS_UI_GAUGE_BALL_CONTENT, State::VIEW_MOST_BACK, gauge);
     }
-    Actor* eyecatch = request(ui, GameTag::GAME_CLASS_EYECATCH_SUCCESS_NUM, State::VIEW_CENTER);
-    if (eyecatch) request(ui, GameTag::GAME_CLASS_TEXT_SUCCESS_NUM, State::VIEW_MOST_BACK, eyecatch);
+    Actor* eyecatch = requestActor(this, ui, GameTag::GAME_CLASS_EYECATCH_SUCCESS_NUM, State::VIEW_CENTER);
+    if (eyecatch)
+        requestActor(this, ui, GameTag::GAME_CLASS_TEXT_SUCCESS_NUM, State::VIEW_MOST_BACK, eyecatch);
 }
 
 void GameScene::createMenuClasses() {
-    GameMenuCreator* menu = addCreator<GameMenuCreator>();
-    Actor* back = request(menu, GameTag::GAME_CLASS_CONTENT_MENU_BACK, State::VIEW_MOST_FRONT);
+    GameMenuCreator* menu = addCreatorTo<GameMenuCreator>(this);
+    Actor* back = requestActor(this, menu, GameTag::GAME_CLASS_CONTENT_MENU_BACK, State::VIEW_MOST_FRONT);
     if (!back) return;
-    request(menu, GameTag::GAME_CLASS_BUTTON_MENU_TOTITLE, State::VIEW_MOST_BACK, back);
-    request(menu, GameTag::GAME_CLASS_BUTTON_MENU_CONTINUE, State::VIEW_MOST_BACK, back);
-    request(menu, GameTag::GAME_CLASS_BUTTON_MENU_RETRY, State::VIEW_MOST_BACK, back);
+    requestActor(this, menu, GameTag::GAME_CLASS_BUTTON_MENU_TOTITLE, State::VIEW_MOST_BACK, back);
+    requestActor(this, menu, GameTag::GAME_CLASS_BUTTON_MENU_CONTINUE, State::VIEW_MOST_BACK, back);
+    requestActor(this, menu, GameTag::GAME_CLASS_BUTTON_MENU_RETRY, State::VIEW_MOST_BACK, back);
 }
 
 void GameScene::createGameDataClasses() {
-    request(addCreator<gamedata::GameDataCreator>(), data::GameDataTag::GAMEDATA_CLASS_KEEPER_GOAL,
-            State::VIEW_MOST_BACK);
+    requestActor(this, addCreatorTo<gamedata::GameDataCreator>(this),
+                 data::GameDataTag::GAMEDATA_CLASS_KEEPER_GOAL, State::VIEW_MOST_BACK);
 }
 
 void GameScene::createHandlerClasses() {
-    request(addCreator<GameHandlerCreator>(), GameTag::GAME_CLASS_HANDLER_LEVEL, State::VIEW_MOST_BACK);
+    requestActor(this, addCreatorTo<GameHandlerCreator>(this), GameTag::GAME_CLASS_HANDLER_LEVEL,
+                 State::VIEW_MOST_BACK);
 }
 
 void GameScene::createEffectClasses() {
-    request(addCreator<GameEffectCreator>(), GameTag::GAME_CLASS_EFFECT_CHARGE_MAX, State::VIEW_MOST_BACK);
+    requestActor(this, addCreatorTo<GameEffectCreator>(this), GameTag::GAME_CLASS_EFFECT_CHARGE_MAX,
+                 State::VIEW_MOST_BACK);
 }
 
 void GameScene::createCharacterClasses() {
-    request(addCreator<GameCharacterCreator>(), GameTag::GAME_CLASS_MANAGER_PLAYER, State::VIEW_MOST_BACK);
+    requestActor(this, addCreatorTo<GameCharacterCreator>(this), GameTag::GAME_CLASS_MANAGER_PLAYER,
+                 State::VIEW_MOST_BACK);
 }
 
 // --- creators ---------------------------------------------------------------------------------------

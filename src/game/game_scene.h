@@ -15,12 +15,6 @@ class GameScene : public BaseScene {
     void createClasses() override;
 
   private:
-    // Makes a creator, adds it to the scene, and returns it.
-    template <class C>
-    C* addCreator();
-    // Asks the creator for a tag and adds the actor to `parent` (the scene when null) at z.
-    Actor* request(BaseCreator* creator, int tag, int z, engine::Node* parent = nullptr);
-
     void createButtonClasses();
     void createGameClasses();
     void createUIClasses();

@@ -34,27 +34,9 @@ void GoalScene::createContents() {
     }
 }
 
-template <class C>
-C* GoalScene::addCreator() {
-    engine::RefPtr<C> c = C::create();
-    if (!c) return nullptr;
-    addChild(c.get(), State::VIEW_MOST_BACK, c->getTag());
-    return c.get();
-}
-
-Actor* GoalScene::request(BaseCreator* creator, int tag, int z, engine::Node* parent, int nodeTag) {
-    if (!creator) return nullptr;
-    engine::RefPtr<Actor> a = creator->createActor(tag);
-    if (!a) {
-        engine::log("goal scene: nothing made for tag %d", tag);
-        return nullptr;
-    }
-    (parent ? parent : this)->addChild(a.get(), z, nodeTag == -1 ? a->getTag() : nodeTag);
-    return a.get();
-}
-
 void GoalScene::createClasses() {
-    request(addCreator<GoalCreator>(), GoalTag::GOAL_CLASS_EFFECT_MEDAL_STAR, State::VIEW_CENTER);
+    requestActor(this, addCreatorTo<GoalCreator>(this), GoalTag::GOAL_CLASS_EFFECT_MEDAL_STAR,
+                 State::VIEW_CENTER);
     createButtonClasses();
     createUIClasses();
     createHandlerClasses();
@@ -62,18 +44,18 @@ void GoalScene::createClasses() {
 }
 
 void GoalScene::createButtonClasses() {
-    GoalButtonCreator* creator = addCreator<GoalButtonCreator>();
+    GoalButtonCreator* creator = addCreatorTo<GoalButtonCreator>(this);
     for (int tag : {GoalTag::GOAL_CLASS_BUTTON_CLOSE, GoalTag::GOAL_CLASS_BUTTON_PAGE_NEXT,
                     GoalTag::GOAL_CLASS_BUTTON_PAGE_PREV})
-        request(creator, tag, State::VIEW_MOST_BACK);
+        requestActor(this, creator, tag, State::VIEW_MOST_BACK);
 }
 
 void GoalScene::createUIClasses() {
-    GoalUICreator* ui = addCreator<GoalUICreator>();
+    GoalUICreator* ui = addCreatorTo<GoalUICreator>(this);
     for (int tag : {GoalTag::GOAL_CLASS_LABEL_PAGE, GoalTag::GOAL_CLASS_MANAGER_CONDITION,
                     GoalTag::GOAL_CLASS_MANAGER_CONDITION_CLEAR, GoalTag::GOAL_CLASS_FACTORY_CONDITION,
                     GoalTag::GOAL_CLASS_ADDDATA_CONDITION, GoalTag::GOAL_CLASS_MANAGER_MEDAL})
-        request(ui, tag, State::VIEW_MOST_BACK);
+        requestActor(this, ui, tag, State::VIEW_MOST_BACK);
 
     engine::Node* medals = getChildByTag(GoalTag::GOAL_CLASS_MANAGER_MEDAL);
     if (!medals) return;
@@ -84,25 +66,26 @@ void GoalScene::createUIClasses() {
         record->setColorName(kColours[i]);
         record->setViewLimit(static_cast<float>(data::GameConstData::ARRAY_GOAL_MEDAL_PER[i]));
         // The handler reads the medal index from the label's tag.
-        Actor* label = request(ui, GoalTag::GOAL_CLASS_LABEL_MEDAL, State::VIEW_BACK, medals, i);
+        Actor* label = requestActor(this, ui, GoalTag::GOAL_CLASS_LABEL_MEDAL, State::VIEW_BACK, medals, i);
         Actor* effect =
-            label ? request(ui, GoalTag::GOAL_CLASS_EFFECT_MEDAL, State::VIEW_MOST_BACK, label) : nullptr;
-        Actor* message = request(ui, GoalTag::GOAL_CLASS_MESSAGE_MEDAL, State::VIEW_MOST_BACK);
+            label ? requestActor(this, ui, GoalTag::GOAL_CLASS_EFFECT_MEDAL, State::VIEW_MOST_BACK, label)
+                  : nullptr;
+        Actor* message = requestActor(this, ui, GoalTag::GOAL_CLASS_MESSAGE_MEDAL, State::VIEW_MOST_BACK);
         for (Actor* a : {label, effect, message})
             if (a) a->setInitData(record.get());
     }
 }
 
 void GoalScene::createHandlerClasses() {
-    GoalHandlerCreator* creator = addCreator<GoalHandlerCreator>();
+    GoalHandlerCreator* creator = addCreatorTo<GoalHandlerCreator>(this);
     for (int tag : {GoalTag::GOAL_CLASS_HANDLER_CHANGE_FINISH, GoalTag::GOAL_CLASS_HANDLER_CLEAR_LABEL_ACTION,
                     GoalTag::GOAL_CLASS_HANDLER_MEDAL_ACTION})
-        request(creator, tag, State::VIEW_MOST_BACK);
+        requestActor(this, creator, tag, State::VIEW_MOST_BACK);
 }
 
 void GoalScene::createGameDataClasses() {
-    request(addCreator<gamedata::GameDataCreator>(), data::GameDataTag::GAMEDATA_CLASS_KEEPER_GOAL,
-            State::VIEW_MOST_BACK);
+    requestActor(this, addCreatorTo<gamedata::GameDataCreator>(this),
+                 data::GameDataTag::GAMEDATA_CLASS_KEEPER_GOAL, State::VIEW_MOST_BACK);
 }
 
 // --- creators ---------------------------------------------------------------------------------------

@@ -17,11 +17,7 @@ class GoalScene : public BaseScene {
     void createClasses() override;
 
   private:
-    template <class C>
-    C* addCreator();
     // Asks the creator for a tag and adds the actor to `parent` (the scene when null) at z with `tag`
-    // (the actor's own tag when -1).
-    Actor* request(BaseCreator* creator, int tag, int z, engine::Node* parent = nullptr, int nodeTag = -1);
 
     void createButtonClasses();
     void createUIClasses();

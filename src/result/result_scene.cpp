@@ -44,58 +44,40 @@ void ResultActorScene::createClasses() {
     createReviewClasses();
 }
 
-template <class C>
-C* ResultActorScene::addCreator() {
-    engine::RefPtr<C> c = C::create();
-    if (!c) return nullptr;
-    addChild(c.get(), State::VIEW_MOST_BACK, c->getTag());
-    return c.get();
-}
-
-Actor* ResultActorScene::request(BaseCreator* creator, int tag, int z, engine::Node* parent) {
-    if (!creator) return nullptr;
-    engine::RefPtr<Actor> a = creator->createActor(tag);
-    if (!a) {
-        engine::log("result panel: nothing made for tag %d", tag);
-        return nullptr;
-    }
-    (parent ? parent : this)->addChild(a.get(), z, a->getTag());
-    return a.get();
-}
-
 void ResultActorScene::createResultClasses() {
-    ResultCreator* creator = addCreator<ResultCreator>();
-    request(creator, ResultTag::RESULT_CLASS_EFFECT_STAR, State::VIEW_CENTER);
-    request(creator, ResultTag::RESULT_CLASS_HANDLER_GOAL_UPDATE, State::VIEW_MOST_BACK);
-    request(creator, ResultTag::RESULT_CLASS_HANDLER_REVIEW, State::VIEW_MOST_BACK);
+    ResultCreator* creator = addCreatorTo<ResultCreator>(this);
+    requestActor(this, creator, ResultTag::RESULT_CLASS_EFFECT_STAR, State::VIEW_CENTER);
+    requestActor(this, creator, ResultTag::RESULT_CLASS_HANDLER_GOAL_UPDATE, State::VIEW_MOST_BACK);
+    requestActor(this, creator, ResultTag::RESULT_CLASS_HANDLER_REVIEW, State::VIEW_MOST_BACK);
 }
 
 void ResultActorScene::createButtonClasses() {
     // The share buttons are not placed on this panel.
-    ResultButtonCreator* creator = addCreator<ResultButtonCreator>();
+    ResultButtonCreator* creator = addCreatorTo<ResultButtonCreator>(this);
     for (int tag : {ResultTag::RESULT_CLASS_BUTTON_RETRY, ResultTag::RESULT_CLASS_BUTTON_TOTITLE,
                     ResultTag::RESULT_CLASS_BUTTON_GOAL})
-        request(creator, tag, State::VIEW_MOST_BACK);
+        requestActor(this, creator, tag, State::VIEW_MOST_BACK);
 }
 
 void ResultActorScene::createCommonGameAdClasses() {
-    addCreator<commongame::CommonGameCreator>();
+    addCreatorTo<commongame::CommonGameCreator>(this);
 }
 
 void ResultActorScene::createUIClasses() {
-    ResultUICreator* creator = addCreator<ResultUICreator>();
+    ResultUICreator* creator = addCreatorTo<ResultUICreator>(this);
     for (int tag : {ResultTag::RESULT_CLASS_TEXT_CLEAR_TIME, ResultTag::RESULT_CLASS_TEXT_BEST_TIME,
                     ResultTag::RESULT_CLASS_TEXT_PLAY_NUM, ResultTag::RESULT_CLASS_LABEL_BEST_TIME,
                     ResultTag::RESULT_CLASS_LABEL_GOAL})
-        request(creator, tag, State::VIEW_MOST_BACK);
+        requestActor(this, creator, tag, State::VIEW_MOST_BACK);
 }
 
 void ResultActorScene::createReviewClasses() {
-    ResultReviewCreator* creator = addCreator<ResultReviewCreator>();
-    Actor* overlay = request(creator, ResultTag::RESULT_CLASS_MANAGER_REVIEW, State::VIEW_MOST_BACK);
+    ResultReviewCreator* creator = addCreatorTo<ResultReviewCreator>(this);
+    Actor* overlay =
+        requestActor(this, creator, ResultTag::RESULT_CLASS_MANAGER_REVIEW, State::VIEW_MOST_BACK);
     if (!overlay) return;
-    request(creator, ResultTag::RESULT_CLASS_BUTTON_REVIEW_YES, State::VIEW_MOST_BACK, overlay);
-    request(creator, ResultTag::RESULT_CLASS_BUTTON_REVIEW_CLOSE, State::VIEW_MOST_BACK, overlay);
+    requestActor(this, creator, ResultTag::RESULT_CLASS_BUTTON_REVIEW_YES, State::VIEW_MOST_BACK, overlay);
+    requestActor(this, creator, ResultTag::RESULT_CLASS_BUTTON_REVIEW_CLOSE, State::VIEW_MOST_BACK, overlay);
 }
 
 void ResultActorScene::soundShutter() {

@@ -28,11 +28,6 @@ class ResultActorScene : public BaseActorScene, public lib::WriteSaveData {
     void updateGame(float dt);
 
   private:
-    // Makes a creator and adds it to the panel.
-    template <class C>
-    C* addCreator();
-    // Asks the creator for a tag and adds the actor to `parent` (the panel when null) at z with its tag.
-    Actor* request(BaseCreator* creator, int tag, int z, engine::Node* parent = nullptr);
 };
 
 // The star shower and the two handlers.

@@ -46,35 +46,21 @@ void TitleScene::createClasses() {
     createAdvertiseClasse();
 }
 
-Actor* TitleScene::request(BaseCreator* creator, int tag, int z) {
-    if (!creator) return nullptr;
-    engine::RefPtr<Actor> a = creator->createActor(tag);
-    if (!a) {
-        engine::log("title scene: nothing made for tag %d", tag);
-        return nullptr;
-    }
-    addChild(a.get(), z, a->getTag());
-    return a.get();
-}
-
 void TitleScene::createTitleClasses() {
-    engine::RefPtr<TitleCreator> creator = TitleCreator::create();
-    addChild(creator.get(), State::VIEW_MOST_BACK, creator->getTag());
-    request(creator.get(), TitleTag::TITLE_CLASS_TEXT_HIGH_SCORE, State::VIEW_MOST_BACK);
-    request(creator.get(), TitleTag::TITLE_CLASS_LABEL_GOAL, State::VIEW_BACK);
+    TitleCreator* creator = addCreatorTo<TitleCreator>(this);
+    requestActor(this, creator, TitleTag::TITLE_CLASS_TEXT_HIGH_SCORE, State::VIEW_MOST_BACK);
+    requestActor(this, creator, TitleTag::TITLE_CLASS_LABEL_GOAL, State::VIEW_BACK);
 }
 
 void TitleScene::createButtonClasses() {
-    engine::RefPtr<TitleButtonCreator> creator = TitleButtonCreator::create();
-    addChild(creator.get(), State::VIEW_MOST_BACK, creator->getTag());
+    TitleButtonCreator* creator = addCreatorTo<TitleButtonCreator>(this);
     for (int tag : {TitleTag::TITLE_CLASS_BUTTON_START, TitleTag::TITLE_CLASS_BUTTON_SOUND,
                     TitleTag::TITLE_CLASS_BUTTON_GOAL, TitleTag::TITLE_CLASS_BUTTON_KORVELL})
-        request(creator.get(), tag, State::VIEW_MOST_BACK);
+        requestActor(this, creator, tag, State::VIEW_MOST_BACK);
 }
 
 void TitleScene::createAdvertiseClasse() {
-    engine::RefPtr<commongame::CommonGameCreator> creator = commongame::CommonGameCreator::create();
-    if (creator) addChild(creator.get(), State::VIEW_MOST_BACK, creator->getTag());
+    addCreatorTo<commongame::CommonGameCreator>(this);  // the title asks it for nothing
 }
 
 // --- buttons ----------------------------------------------------------------------------------------

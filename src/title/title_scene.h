@@ -35,7 +35,6 @@ class TitleScene : public BaseScene {
     void createTitleClasses();
     void createButtonClasses();
     void createAdvertiseClasse();
-    Actor* request(BaseCreator* creator, int tag, int z);
 };
 
 class TitleStartButton : public TrembleButton {
