@@ -30,6 +30,16 @@ RefPtr<Sprite> Sprite::createWithTexture(Texture* texture, const Rect& rectPixel
     return s->initWithTexture(texture, rectPixels) ? s : nullptr;
 }
 
+Sprite* Sprite::createChild(Node* parent, const std::string& file, const Vec2& position, bool visible) {
+    if (!parent) return nullptr;
+    RefPtr<Sprite> s = create(file);
+    if (!s) return nullptr;
+    s->setPosition(position);
+    s->setVisible(visible);
+    parent->addChild(s.get());
+    return s.get();
+}
+
 bool Sprite::init() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     return true;

@@ -20,6 +20,9 @@ class Sprite : public Node {
     static RefPtr<Sprite> create(const std::string& file, const Rect& rectPixels);
     static RefPtr<Sprite> createWithTexture(Texture* texture);
     static RefPtr<Sprite> createWithTexture(Texture* texture, const Rect& rectPixels);
+    // A sprite from a file added to `parent` at a position; the parent holds it (null without a parent).
+    static Sprite* createChild(Node* parent, const std::string& file, const Vec2& position = Vec2(),
+                               bool visible = true);
 
     bool init() override;
     bool initWithFile(const std::string& file);

@@ -13,13 +13,6 @@ constexpr float kTrack = data::GaugeConstData::SIZE_GAUGE_HEIGHT;
 constexpr float kHalfTrack = kTrack * 0.5f;
 constexpr float kHalfBall = data::GaugeConstData::SIZE_GAUGE_BALL * 0.5f;
 
-engine::Sprite* addSprite(engine::Node* parent, const char* file) {
-    engine::RefPtr<engine::Sprite> s = engine::Sprite::create(file);
-    if (!s) return nullptr;
-    parent->addChild(s.get());
-    return s.get();
-}
-
 }  // namespace
 
 // --- GamePowerGaugeUI -------------------------------------------------------------------------------
@@ -27,7 +20,7 @@ engine::Sprite* addSprite(engine::Node* parent, const char* file) {
 bool GamePowerGaugeUI::init() {
     if (!Actor::init()) return false;
     initTag(data::GameTag::GAME_CLASS_UI_POWER_GAUGE);
-    addSprite(this, "ui_game_gauge_back.png");
+    engine::Sprite::createChild(this, "ui_game_gauge_back.png");
     setPosition(70.0f, getDisplayHeight() * 0.5f - 50.0f);
     addEnableState(data::State::FLOW_GAME_PLAY);
     return true;
@@ -63,9 +56,9 @@ bool GameGaugeEnableArea::init() {
     if (!Actor::init()) return false;
     initTag(data::GameTag::GAME_CLASS_UI_GAUGE_ENABLE_AREA);
     addEnableState(data::State::FLOW_GAME_PLAY);
-    area_ = addSprite(this, "ui_game_gauge_enable.png");
-    upper_ = addSprite(this, "ui_game_gauge_enable_partition.png");
-    lower_ = addSprite(this, "ui_game_gauge_enable_partition.png");
+    area_ = engine::Sprite::createChild(this, "ui_game_gauge_enable.png");
+    upper_ = engine::Sprite::createChild(this, "ui_game_gauge_enable_partition.png");
+    lower_ = engine::Sprite::createChild(this, "ui_game_gauge_enable_partition.png");
     size_ = SCALE_START_AREA;
     calcPartitionPos(size_);
     if (area_) area_->setScaleY(size_);
@@ -111,8 +104,8 @@ bool GameGaugeBallContent::init() {
     if (!Actor::init()) return false;
     initTag(data::GameTag::GAME_CLASS_UI_GAUGE_BALL_CONTENT);
     addEnableState(data::State::FLOW_GAME_PLAY);
-    ball_ = addSprite(this, "ui_game_gauge_ball.png");
-    shine_ = addSprite(this, "ui_game_gauge_ball_shine.png");
+    ball_ = engine::Sprite::createChild(this, "ui_game_gauge_ball.png");
+    shine_ = engine::Sprite::createChild(this, "ui_game_gauge_ball_shine.png");
     if (shine_) shine_->setVisible(false);
     addConfirm("CreateBlink");
     setPosition(0, 0);

@@ -13,19 +13,6 @@
 #include "widget/action_presets.h"
 
 namespace game {
-namespace {
-
-engine::Sprite* addSprite(engine::Node* parent, const std::string& file, engine::Vec2 at, bool visible) {
-    engine::RefPtr<engine::Sprite> s = engine::Sprite::create(file);
-    if (!s) return nullptr;
-    s->setPosition(at);
-    s->setVisible(visible);
-    parent->addChild(s.get());
-    return s.get();
-}
-
-}  // namespace
-
 // --- count-down -------------------------------------------------------------------------------------
 
 bool GameCountDownUI::init() {
@@ -75,8 +62,8 @@ bool GameTutorialMessageUI::init() {
     initTag(data::GameTag::GAME_CLASS_UI_MESSAGE_TUTORIAL);
     addEnableState(data::State::FLOW_GAME_START);
     setPosition(getDisplayWidth() * 0.5f, getDisplayHeight() * 0.5f);
-    back_ = addSprite(this, "ui_game_message_tutorial_back.png", {0, 0}, false);
-    message_ = addSprite(this, "ui_game_message_tutorial.png", {50, -50}, false);
+    back_ = engine::Sprite::createChild(this, "ui_game_message_tutorial_back.png", {0, 0}, false);
+    message_ = engine::Sprite::createChild(this, "ui_game_message_tutorial.png", {50, -50}, false);
     schedule(&GameTutorialMessageUI::updateGame);
     return true;
 }
@@ -109,7 +96,7 @@ bool GameTimeText::init() {
     setBatchNode(digits.get(), 4);
     addCmpString("0123456789");
     if (auto* text = getTextSprite()) text->setTextAlign(lib::tool::TextSprite::TEXT_ALIGN_RIGHT);
-    addSprite(this, "ui_game_time.png", {-70, 0}, true);
+    engine::Sprite::createChild(this, "ui_game_time.png", {-70, 0});
     playInitUpdate(DATA_KIND_NUM);
     setPosition(getDisplayWidth() * 0.5f + 30.0f, getDisplayEndHeight() - 80.0f);
     schedule(&GameTimeText::updateGame);
@@ -165,7 +152,7 @@ bool GameGoalUI::init() {
     initTag(data::GameTag::GAME_CLASS_UI_GOAL);
     addEnableState(data::State::FLOW_GAME_CLEAR);
     setPosition(getDisplayWidth() * 0.5f, getDisplayHeight() * 0.5f);
-    banner_ = addSprite(this, "ui_game_goal.png", {0, 0}, false);
+    banner_ = engine::Sprite::createChild(this, "ui_game_goal.png", {0, 0}, false);
     schedule(&GameGoalUI::updateGame);
     return true;
 }

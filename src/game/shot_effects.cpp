@@ -10,18 +10,6 @@
 #include "widget/action_presets.h"
 
 namespace game {
-namespace {
-
-engine::Sprite* addSprite(engine::Node* parent, const char* file, bool visible = true) {
-    engine::RefPtr<engine::Sprite> s = engine::Sprite::create(file);
-    if (!s) return nullptr;
-    s->setVisible(visible);
-    parent->addChild(s.get());
-    return s.get();
-}
-
-}  // namespace
-
 // --- nice shot --------------------------------------------------------------------------------------
 
 bool GameNiceShotEffect::init() {
@@ -29,7 +17,7 @@ bool GameNiceShotEffect::init() {
     setPosition(getDisplayWidth() * 0.5f + 50.0f, getDisplayHeight() * 0.5f + 270.0f);
     initTag(data::GameTag::GAME_CLASS_EFFECT_NICE_SHOT);
     addEnableState(data::State::FLOW_GAME_PLAY);
-    sprite_ = addSprite(this, "effect_game_niceshot.png");
+    sprite_ = engine::Sprite::createChild(this, "effect_game_niceshot.png");
     createViewAction();
     lib::Sound::playSound(data::SoundData::SOUND_SUCCESS);
     return true;
@@ -53,7 +41,7 @@ bool GameSuccessYesEffect::init() {
     setPosition(getDisplayWidth() * 0.5f - 50.0f, getDisplayHeight() * 0.5f - 30.0f);
     initTag(data::GameTag::GAME_CLASS_EFFECT_SUCCESS_YES);
     addEnableState(data::State::FLOW_GAME_PLAY);
-    addSprite(this, "effect_game_yes_string.png");
+    engine::Sprite::createChild(this, "effect_game_yes_string.png");
     createFadeAction();
     return true;
 }
@@ -73,7 +61,7 @@ bool GameChargeMaxEffect::init() {
     if (!Actor::init()) return false;
     setPosition(98.0f, getDisplayHeight() * 0.5f + 202.0f);
     initTag(data::GameTag::GAME_CLASS_EFFECT_CHARGE_MAX);
-    sprite_ = addSprite(this, "effect_game_charge_max.png", false);
+    sprite_ = engine::Sprite::createChild(this, "effect_game_charge_max.png", {0, 0}, false);
     addEnableState(data::State::FLOW_GAME_CLEAR);
     schedule(&GameChargeMaxEffect::updateGame);
     return true;
