@@ -11,7 +11,7 @@ namespace {
 HostVM* g_vm = nullptr;
 
 std::string& classPathSetting() {
-    static std::string path = "com/pelsar/hoopstreak/HostActivity";
+    static std::string path;  // the application sets it from its build configuration
     return path;
 }
 
