@@ -31,11 +31,8 @@ class DesktopHost : public HostVM, public HostEnv {
 
     // Calls since the last take, as `name(arguments)` with text in double quotes.
     std::vector<std::string> takeCalls();
-    const std::vector<std::string>& peekCalls() const { return calls_; }
     // Host references made and not yet released.
     size_t liveReferences() const { return live_.size(); }
-    // Whether the calling thread has been attached.
-    bool isAttached() const { return attached_; }
 
   private:
     struct Object {

@@ -99,7 +99,6 @@ class Director {
     bool isInTransition() const { return transition_ != nullptr; }
     // Scenes on the stack (a pushed scene counts once its push is carried out).
     size_t getSceneStackDepth() const { return stack_.size(); }
-    size_t getPendingRequestCount() const { return requests_.size(); }
 
     // --- screen -----------------------------------------------------------------------------------
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);

@@ -165,10 +165,6 @@ class Node : public Ref {
     float getDrawOpacity(float parentOpacity) const;
     void visitChildren(Renderer& renderer, const AffineTransform& transform, float opacity, bool drawSelf);
 
-    // Arbitrary user data, not owned.
-    void* getUserData() const { return userData_; }
-    void setUserData(void* data) { userData_ = data; }
-
   private:
     void scheduleSelector(ScheduleSelector selector, float interval, bool once, float delay);
     void unscheduleSelector(ScheduleSelector selector);
@@ -201,7 +197,6 @@ class Node : public Ref {
 
     bool running_ = false;
     bool paused_ = false;
-    void* userData_ = nullptr;
 };
 
 // A node whose origin is its position; may receive touches from the engine.

@@ -57,10 +57,6 @@ bool Runtime::open() {
     return true;
 }
 
-bool Runtime::launch() {
-    return game_.applicationDidFinishLaunching();
-}
-
 void Runtime::step(int frames, float dt) {
     engine::Director* d = engine::Director::getInstance();
     for (int i = 0; i < frames && !d->isEnded(); ++i)

@@ -28,8 +28,6 @@ class Runtime {
 
     // Opens the store and sound and installs the host. False (logged) when the data directory is unusable.
     bool open();
-    // The application's start: design resolution, frame interval, boot scene.
-    bool launch();
     // Headless frames.
     void step(int frames, float dt);
 
