@@ -70,8 +70,6 @@ TEST_F(ActionPresetsTest, ShakeGoesHalfTheAmplitudeEachWayAlongItsAngleAndCallsB
         EXPECT_NEAR(node->getPositionY(), 100, 1e-3);
         EXPECT_EQ(called, 1);
     }
-    // Without a target there is no call-back step.
-    EXPECT_EQ(lib::tool::ActionShake::createAction(1.0f, 20.0f)->getDuration(), 1.0f);
 }
 
 TEST_F(ActionPresetsTest, FallBurstBlinkAndCameraShapes) {

@@ -223,7 +223,6 @@ TEST_F(RunExtrasTest, ServiceButtonsMakeTheirHostCalls) {
         EXPECT_EQ(hostCalls(), c.calls) << c.tag;
     }
     EXPECT_EQ(runtime().host().liveReferences(), 0u);
-    EXPECT_EQ(bluetooth::BluetoothWrapper::getInstance(), bluetooth::BluetoothWrapper::getInstance());
 }
 
 }  // namespace

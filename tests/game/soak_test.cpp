@@ -164,7 +164,13 @@ TEST_F(SoakTest, ManyRunsAndTheStoreAlwaysAgreesWithWhatWasPlayed) {
         store()->getBoolForKey("DKTypeBoolPlayerDataGoalMedal_0"),
         store()->getBoolForKey("DKTypeBoolPlayerDataGoalMedal_1"),
         store()->getBoolForKey("DKTypeBoolPlayerDataGoalMedal_2"));
-    EXPECT_GT(longRuns + retries + pauses + goalVisits, 0);
+    // The plan really played each kind of session it claims to.
+    if (n >= 50) {
+        EXPECT_GT(longRuns, 0);
+        EXPECT_GT(retries, 0);
+        EXPECT_GT(pauses, 0);
+        EXPECT_GT(goalVisits, 0);
+    }
 #if !defined(__SANITIZE_ADDRESS__)
     if (n >= 200) {
         // Nothing grows with the number of runs played.
