@@ -39,6 +39,8 @@ class SoftLimiter {
     float release_;  // per frame, the part of the gain reduction that is kept
     size_t slot_ = 0;
     float reduction_ = 0.0f;  // 1 - the held gain
+    int needing_ = 0;         // entries of needed_ under 1
+    int holding_ = 0;         // entries of held_ under 1
     float gain_ = 1.0f;
     std::vector<float> delayed_;  // the last `window_` frames in
     std::vector<float> needed_;   // per frame in, the gain its peak needs

@@ -290,10 +290,16 @@ TEST(AudioSession, ARecordedSessionNeverReachesFullScale) {
     auto played = [&](const std::string& call) { return std::count(journal.begin(), journal.end(), call); };
     EXPECT_GE(played(R"(playMusic("bgm_game.ogg", loop=1))"), 2)
         << "the title's and the count-down's restart";
-    for (const char* effect : {"sound_button", "sound_button_start", "sound_countdown", "sound_throw",
-                               "sound_fail", "sound_shutter", "sound_result", "sound_yeah"}) {
-        EXPECT_GE(played("playEffect(\"" + std::string(effect) + ".ogg\", loop=0)"), 1) << effect;
+    std::vector<std::string> effects = {"sound_button", "sound_button_start", "sound_countdown",
+                                        "sound_throw",  "sound_fail",         "sound_shutter",
+                                        "sound_result", "sound_yeah"};
+    if (sessionSeconds() > 0) {
+        // Records, good shots, the pause menu's continue and the goal scene's stamps and medals as well.
+        effects.insert(effects.end(), {"sound_result_newrecord", "sound_success", "sound_button_back",
+                                       "sound_medal_small", "sound_medal_decide"});
     }
+    for (const std::string& effect : effects)
+        EXPECT_GE(played("playEffect(\"" + effect + ".ogg\", loop=0)"), 1) << effect;
 
     const MixStats m = measure(readRecording(raw));
     std::printf(
@@ -301,7 +307,9 @@ TEST(AudioSession, ARecordedSessionNeverReachesFullScale) {
         "full-scale samples L %ld R %ld, clipped 50-ms windows %ld of %ld\n",
         m.seconds, frames / 60.0, dbfs(m.peak), dbfs(m.rms), m.fullScale[0], m.fullScale[1], m.clippedWindows,
         m.windows);
-    EXPECT_GE(m.seconds, 0.9 * frames / 60.0) << "the frames ran faster than real time";
+    // Unpaced, the frames would take a fraction of a second. The disk driver's own clock runs slow when the
+    // mixing is slow (a sanitizer build), so the bound is loose.
+    EXPECT_GE(m.seconds, 0.5 * frames / 60.0) << "the frames ran faster than real time";
     EXPECT_GT(m.peak, 0.1) << "the recording is (nearly) silent";
     EXPECT_EQ(m.fullScale[0] + m.fullScale[1], 0);
     std::error_code ec;
