@@ -64,11 +64,15 @@ void TouchDispatcher::dispatch() {
                 auto it = active_.find(e.id);
                 if (it == active_.end()) {
                     log("touch: %s for finger %d that never began ignored",
-                        phase == TouchPhase::Moved ? "move" : "end", e.id);
+                        phase == TouchPhase::Moved       ? "move"
+                        : phase == TouchPhase::Cancelled ? "cancel"
+                                                         : "end",
+                        e.id);
                     continue;
                 }
                 touch = it->second;
-                touch->moveTo(e.point);
+                // A cancelled finger stays where it was last seen.
+                if (phase != TouchPhase::Cancelled) touch->moveTo(e.point);
                 if (phase != TouchPhase::Moved) active_.erase(it);
             }
             set.push_back(touch);
