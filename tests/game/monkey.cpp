@@ -106,6 +106,7 @@ bool allowedChange(int from, int to) {
         {S::FLOW_GAME_PLAY, S::FLOW_GAME_CLEAR},
         {S::FLOW_GAME_PAUSE, S::FLOW_GAME_PLAY},
         {S::FLOW_GAME_PAUSE, S::FLOW_GAME_EYECATCH_NUM},  // continue, and the banner that was due
+        {S::FLOW_GAME_PAUSE, S::FLOW_GAME_CLEAR},  // continue, and the miss paused at its last frame ends
         {S::FLOW_GAME_PAUSE, S::FLOW_GAME_CREATE_CLASS},
         {S::FLOW_GAME_PAUSE, S::FLOW_TITLE_CREATE_CLASS},
         {S::FLOW_GAME_EYECATCH_NUM, S::FLOW_GAME_PLAY},

@@ -58,6 +58,8 @@ const FoundFault kFoundFaults[] = {
     {7, 4763, false, "continue and retry released together: retry came due in play"},
     {8, 2081, false, "a pause came due during the five-shot banner"},
     {10, 68359, true, "a banner raised as a pause came due showed at the start of the next run"},
+    {69, 23345, true,
+     "continue came due as a paused miss ended: play and the finish in one frame, which the flow allows"},
 };
 
 TEST_F(MonkeyTest, SeedsThatFoundFaultsRunClean) {
