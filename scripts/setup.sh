@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the fuzzers and the second compiler's warnings: clang with its sanitizer and libFuzzer runtimes
+  clang libclang-rt-dev
   # engine: window, input, drawing, text, sound
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
   # engine: settings store, JSON documents, dictionary files

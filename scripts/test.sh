@@ -3,7 +3,8 @@
 #   scripts/test.sh            both builds
 #   scripts/test.sh normal     only the normal build (build/)
 #   scripts/test.sh sanitize   only the sanitizer build (build-asan/)
-# Extra arguments after the mode go to ctest (for example -R Scheduler).
+# Extra arguments after the mode go to ctest (for example -R Scheduler). HOOPSTREAK_WERROR=ON makes
+# warnings errors (CI sets it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-all}
@@ -13,7 +14,7 @@ mode=${1:-all}
 jobs=$(nproc)
 run() {
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DHOOPSTREAK_WERROR="${HOOPSTREAK_WERROR:-OFF}" "$@" >/dev/null
   cmake --build "$dir"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${ctest_args[@]}"
 }

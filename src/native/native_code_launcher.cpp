@@ -13,10 +13,8 @@ using engine::host::HostValue;
 
 constexpr const char* kTag = "NativeCodeLauncher";
 
-template <class... A>
-void logDebug(const char* format, A... args) {
-    engine::deviceLog(engine::LogPriority::Debug, kTag, format, args...);
-}
+// A macro rather than a function so the compiler still checks every format against its arguments.
+#define LOG_DEBUG(...) engine::deviceLog(engine::LogPriority::Debug, kTag, __VA_ARGS__)
 
 // One argument of a host call: text (made into a host string) or a number.
 struct Arg {
@@ -32,28 +30,28 @@ Arg number(int n) {
 }
 
 void callHost(const char* method, const char* signature, std::vector<Arg> args, bool logTest = true) {
-    if (logTest) logDebug("TEST");
+    if (logTest) LOG_DEBUG("TEST");
     engine::host::HostVM* vm = engine::host::getVM();
     HostEnv* env = nullptr;
     if (!vm || vm->getEnv(&env, engine::host::kVersion1_4) != engine::host::kOk) {
-        logDebug("Failed to get the environment using GetEnv()");
+        LOG_DEBUG("Failed to get the environment using GetEnv()");
     }
     // Attaching an attached thread changes nothing.
     if (!vm || vm->attachCurrentThread(&env) != engine::host::kOk || !env) {
-        logDebug("Failed to get the environment using AttachCurrentThread()");
+        LOG_DEBUG("Failed to get the environment using AttachCurrentThread()");
         return;
     }
     const std::string& path = engine::host::getHostClassPath();
     HostRef cls = env->findClass(path.c_str());
     if (!cls) {
         env->clearPendingError();
-        logDebug("Failed to find class of %s", path.c_str());
+        LOG_DEBUG("Failed to find class of %s", path.c_str());
         return;
     }
     engine::host::HostMethod id = env->getStaticMethodID(cls, method, signature);
     if (!id) {
         env->clearPendingError();
-        logDebug("Failed to find static method id of %s", method);
+        LOG_DEBUG("Failed to find static method id of %s", method);
         env->deleteLocalRef(cls);
         return;
     }

@@ -12,7 +12,6 @@ namespace {
 
 using testing::EngineTest;
 
-constexpr float kFrame = 1.0f / 60.0f;
 
 class ActionTest : public EngineTest {
   protected:

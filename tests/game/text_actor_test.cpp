@@ -38,6 +38,7 @@ class ProbeAnimationText : public BaseAnimationTextSprite {
     static engine::RefPtr<ProbeAnimationText> create() {
         return engine::createWithInit<ProbeAnimationText>();
     }
+    using BaseAnimationTextSprite::updateInfo;
     void updateInfo(int value) override { intCalls.push_back(value); }
     std::vector<int> intCalls;
 };

@@ -1,7 +1,6 @@
 // Overlays and banners: the result, pause and review panels, the tutorial, the finish and streak banners, the
 // app-list header.
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "tools/assetgen/assets.h"
@@ -14,7 +13,6 @@ namespace {
 
 using namespace layout;
 namespace pal = palette;
-constexpr double kPi = std::numbers::pi;
 
 const CardStyle kPanelCard{hex(0x25407A), hex(0x172A52), pal::kGold, 5, 30, 12};
 

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The clang build: every target (fuzzers, tests, benchmarks) with -Wall -Wextra -Werror under ASan and
+# UBSan, then each fuzzer for a while, all at once.
+#   scripts/fuzz-check.sh [SECONDS]    seconds per fuzzer (30)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-30}
+"$root/scripts/setup.sh"
+
+dir=$root/build-clang
+CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DHOOPSTREAK_FUZZ=ON -DHOOPSTREAK_WERROR=ON -DHOOPSTREAK_TESTS=ON -DHOOPSTREAK_BENCH=ON >/dev/null
+cmake --build "$dir"
+
+# A fresh corpus each run; what a fuzzer found is kept beside its log.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+out=$dir/fuzz-runs
+rm -rf "$out" && mkdir -p "$out"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+pids=()
+names=()
+for fuzzer in "$dir"/fuzz/*_fuzz; do
+  name=$(basename "$fuzzer")
+  mkdir -p "$work/$name"
+  "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/$name-" "$work/$name" \
+    >"$out/$name.log" 2>&1 &
+  pids+=($!)
+  names+=("$name")
+done
+[ ${#pids[@]} -gt 0 ] || { echo "fuzz-check: no fuzzer was built" >&2; exit 1; }
+
+failed=0
+for i in "${!pids[@]}"; do
+  if wait "${pids[$i]}"; then
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/${names[$i]}.log" | grep -o '[0-9]*$' || true)
+    echo "fuzz-check: ${names[$i]}: ${runs:-?} inputs in ${seconds} s, no fault"
+  else
+    failed=1
+    echo "fuzz-check: ${names[$i]} FAILED; its log, $out/${names[$i]}.log, ends:" >&2
+    tail -n 40 "$out/${names[$i]}.log" >&2
+  fi
+done
+exit $failed
