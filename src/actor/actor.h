@@ -6,9 +6,9 @@
 
 #include "actor/confirm_function.h"
 #include "actor/singleton_function.h"
-#include "app/display.h"
 #include "data/state.h"
 #include "engine/node.h"
+#include "scene/display.h"
 
 class BaseBridgeData;
 

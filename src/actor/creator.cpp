@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "actor/collision.h"
+#include "actor/manager.h"
 #include "actor/touch_actor.h"
-#include "actor/touch_area.h"
 #include "engine/log.h"
 #include "scene/game_state.h"
 

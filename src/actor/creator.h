@@ -29,26 +29,6 @@ class BaseContentBridgeData : public BaseBridgeData {
     engine::Size contentSize_;
 };
 
-namespace commongame {
-
-class BaseCommonGameBridgeData : public BaseContentBridgeData {
-  public:
-    virtual int getIndex() const { return index_; }
-    virtual void setIndex(int i) { index_ = i; }
-
-  private:
-    int index_ = 0;
-};
-
-class CommonGameBridgeData : public BaseCommonGameBridgeData {
-  public:
-    static engine::RefPtr<CommonGameBridgeData> create() {
-        return engine::createWithInit<CommonGameBridgeData>();
-    }
-};
-
-}  // namespace commongame
-
 // Fills the record of the index-th content.
 class BaseContentAddBridgeData : public Actor {
   public:

@@ -1,4 +1,5 @@
-// The table of scene kinds: makes a scene by kind after setting its prepare state.
+// The table of scene kinds: makes a scene by kind after setting its prepare state. The application fills
+// it, so the framework never names the screens.
 #pragma once
 
 #include "engine/node.h"
@@ -14,6 +15,11 @@ class ChangeSceneData {
         SCENE_KIND_GAME = 3,
         SCENE_KIND_GOAL = 4,
     };
+
+    using SceneFactory = engine::RefPtr<engine::Scene> (*)();
+
+    // Enters a kind with the flow state set before its scene is built and the scene's createScene.
+    static void registerScene(SCENE_KIND kind, int prepareState, SceneFactory factory);
 
     // Sets the global state to the kind's prepare state, then builds the scene. Null for an unknown kind.
     engine::RefPtr<engine::Scene> createScene(SCENE_KIND kind);

@@ -2,7 +2,7 @@
 // events score the shot, call up the nice-shot effect, and restart the gauge or end the run.
 #pragma once
 
-#include "actor/touch_area.h"
+#include "actor/manager.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "actor/content.h"
-#include "actor/touch_area.h"
+#include "actor/manager.h"
 #include "save/read_save_data.h"
 
 namespace engine {

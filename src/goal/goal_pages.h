@@ -6,7 +6,8 @@
 #include <string>
 
 #include "actor/creator.h"
-#include "actor/touch_area.h"
+#include "actor/manager.h"
+#include "commongame/common_game_bridge_data.h"
 #include "save/read_save_data.h"
 #include "widget/button.h"
 

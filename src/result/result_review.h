@@ -2,7 +2,7 @@
 // and the two share buttons. Nothing in the game opens the overlay or places the share buttons yet.
 #pragma once
 
-#include "actor/touch_area.h"
+#include "actor/manager.h"
 #include "widget/button.h"
 
 namespace result {

@@ -1,33 +1,11 @@
 // Start-up: brings a store of any older version to the current one and resets the per-launch values.
+// The framework's keys are here; the game's initialiser lives with the game (gamedata/init_save_data.h).
 #pragma once
 
 #include "actor/actor.h"
 #include "save/read_save_data.h"
 
-namespace gamedata {
-class GameDataGoalKeeper;
-}
-
 namespace data {
-
-// The game's keys.
-class InitSaveData : public Actor, public lib::WriteSaveData {
-  public:
-    static engine::RefPtr<InitSaveData> create() { return engine::createWithInit<InitSaveData>(); }
-    bool init() override;
-    std::string getDescription() const override { return "data::InitSaveData"; }
-
-    void updateData(int version);
-    void updateVersion100(int version);
-    void initData();
-    void initStartData();
-    void initDebugData();
-
-    static constexpr int VERSION = 100;
-
-  private:
-    gamedata::GameDataGoalKeeper* keeper_ = nullptr;
-};
 
 // Kept for the framework; the game never makes one.
 class ResetDataDelegate : public Actor, public lib::WriteSaveData {
@@ -41,6 +19,13 @@ class ResetDataDelegate : public Actor, public lib::WriteSaveData {
 }  // namespace data
 
 namespace lib {
+
+// The game's half of the start-up, made by the factory the application names.
+class GameSaveInitialiser : public Actor, public WriteSaveData {
+  public:
+    virtual void updateData(int version) = 0;
+    virtual void initData() = 0;
+};
 
 // The framework's keys; holds the game's initialiser as its child.
 class InitBaseSaveData : public Actor, public WriteSaveData {
@@ -56,8 +41,12 @@ class InitBaseSaveData : public Actor, public WriteSaveData {
 
     static constexpr int VERSION = 10;
 
+    using GameInitialiserFactory = engine::RefPtr<GameSaveInitialiser> (*)();
+    // The application names the game's initialiser before the boot frame; none leaves the game's keys alone.
+    static void setGameInitialiser(GameInitialiserFactory factory);
+
   private:
-    data::InitSaveData* game_ = nullptr;
+    GameSaveInitialiser* game_ = nullptr;
 };
 
 }  // namespace lib

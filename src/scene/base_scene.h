@@ -6,8 +6,8 @@
 
 #include "actor/actor.h"
 #include "actor/singleton_function.h"
-#include "app/display.h"
 #include "engine/node.h"
+#include "scene/display.h"
 
 // Marks objects that take part in loading.
 class LoadFunction {

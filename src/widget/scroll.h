@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "actor/content.h"
-#include "actor/touch_area.h"
+#include "actor/manager.h"
 #include "scene/base_scene.h"
 
 class ScrollWorkingBarAndManager;

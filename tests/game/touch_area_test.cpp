@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "actor/content.h"
-#include "actor/touch_area.h"
+#include "actor/manager.h"
 #include "engine/headless_host.h"
 #include "engine/texture.h"
 #include "game_fixture.h"

@@ -1,4 +1,4 @@
-#include "app/display.h"
+#include "scene/display.h"
 
 #include "data/state.h"
 #include "engine/director.h"

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Fails when an #include points the wrong way between the layers, when headers include one another in a
+# loop, or when two units (a .h with its .cpp) include each other.
+#
+# The layers, lowest first; a folder may include its own folder and any lower layer. The folders of one
+# layer may use one another, except the screens: a screen never includes a sibling screen.
+#   engine                                      our 2D engine: knows nothing of the game
+#   src/data                                    constants, tags and keys shared by everything above
+#   src/{scene,actor,save,text,sound,native,tool}   the framework
+#   src/{gamedata,widget,commongame}            the game model and the widgets
+#   src/{title,game,result,goal}                the screens
+#   src/app, src (main.cpp)                     the application: registers the screens, runs the loop
+# tools/assetgen stands alone, tests/engine sees only the engine; other tests, bench and fuzz sit on top.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+layer_of() {
+  case $1 in
+    engine | engine/*) echo 0 ;;
+    src/data) echo 1 ;;
+    src/scene | src/actor | src/save | src/text | src/sound | src/native | src/tool) echo 2 ;;
+    src/gamedata | src/widget | src/commongame) echo 3 ;;
+    src/title | src/game | src/result | src/goal) echo 4 ;;
+    src/app | src) echo 5 ;;
+    *) echo "" ;;
+  esac
+}
+
+# Layers whose folders may include one another.
+shared_layer() { [ "$1" = 0 ] || [ "$1" = 2 ] || [ "$1" = 3 ] || [ "$1" = 5 ]; }
+
+# Allowed edges across the rules above. The result panel is a layer of the game scene and reads its tags.
+exception() {
+  case "$1 -> $2" in
+    "src/result -> src/game") return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
+allowed() {
+  local from=$1 to=$2
+  [ "$from" = "$to" ] && return 0
+  case $from in
+    tools/assetgen) [ "$to" = tools/assetgen ]; return ;;
+    tests/engine) [ "$to" = engine ] || [ "$to" = engine/jni ]; return ;;
+  esac
+  local a b
+  a=$(layer_of "$from")
+  b=$(layer_of "$to")
+  [ -n "$a" ] || return 0  # tests, bench and fuzz sit on top of everything
+  [ -n "$b" ] || return 1
+  [ "$b" -lt "$a" ] && return 0
+  [ "$b" = "$a" ] && shared_layer "$a" && return 0
+  exception "$from" "$to"
+}
+
+# Where an include names a file: beside the including file, under src/, or from the top.
+resolve() {
+  local dir=$1 name=$2
+  if [ -f "$dir/$name" ]; then
+    realpath --relative-to=. "$dir/$name"
+  elif [ -f "src/$name" ]; then
+    echo "src/$name"
+  elif [ -f "$name" ]; then
+    echo "$name"
+  fi
+}
+
+# The engine's scene-graph core is one unit: a node schedules through its director, which runs the nodes.
+unit_of() {
+  case $1 in
+    engine/node | engine/scheduler | engine/action | engine/action_manager | engine/director | engine/touch | \
+      engine/menu | engine/sprite) echo engine/scene-graph ;;
+    *) echo "$1" ;;
+  esac
+}
+
+failed=0
+edges=$(mktemp)
+header_edges=$(mktemp)
+trap 'rm -f "$edges" "$header_edges"' EXIT
+while IFS= read -r file; do
+  dir=$(dirname "$file")
+  while IFS=: read -r line name; do
+    target=$(resolve "$dir" "$name")
+    if [ -z "$target" ]; then
+      echo "$file:$line: cannot find \"$name\"" >&2
+      failed=1
+      continue
+    fi
+    to=$(dirname "$target")
+    if ! allowed "$dir" "$to"; then
+      echo "$file:$line: $dir may not include $to (\"$name\")" >&2
+      failed=1
+    fi
+    from_unit=$(unit_of "${file%.*}")
+    to_unit=$(unit_of "${target%.*}")
+    [ "$from_unit" != "$to_unit" ] && echo "$from_unit $to_unit" >>"$edges"
+    [[ $file == *.h ]] && echo "$file $target" >>"$header_edges"
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file" |
+    grep -n . || true)
+done < <(git ls-files -co --exclude-standard -- 'engine/*' 'src/*' 'tools/*' 'tests/*' 'bench/*' 'fuzz/*' |
+  grep -E '\.(h|cpp)$')
+
+# tsort names every header of a loop it meets.
+if ! loops=$(tsort "$header_edges" 2>&1 >/dev/null); then
+  echo "headers that include one another in a loop:" >&2
+  echo "$loops" | sed -n 's/^tsort: \([^:]*\)$/  \1/p' >&2
+  failed=1
+fi
+mutual=$(sort -u "$edges" | awk '{ seen[$1 " " $2] = 1 }
+  END { for (e in seen) { split(e, p, " "); if ((p[2] " " p[1]) in seen && p[1] < p[2]) print "  " p[1] " <-> " p[2] } }')
+if [ -n "$mutual" ]; then
+  echo "units that include each other:" >&2
+  echo "$mutual" >&2
+  failed=1
+fi
+
+if [ $failed -eq 0 ]; then
+  echo "check-layers: every include points down the layers; no include loops"
+fi
+exit $failed
