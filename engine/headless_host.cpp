@@ -1,5 +1,6 @@
 #include "engine/headless_host.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/application.h"
@@ -53,8 +54,10 @@ void HeadlessHost::enterForeground() {
 
 void HeadlessHost::step(int frames, float dt) {
     Director* d = Director::getInstance();
-    for (int i = 0; i < frames && !d->isEnded(); ++i)
+    for (int i = 0; i < frames && !d->isEnded(); ++i) {
         d->mainLoop(dt);
+        if (drawEveryFrame_) draw();
+    }
 }
 
 Renderer::Stats HeadlessHost::draw() {
@@ -67,7 +70,20 @@ Renderer::Stats HeadlessHost::draw() {
     d->drawScene(*renderer_);
     renderer_->endFrame();
     renderer_->present();
-    return renderer_->getStats();
+    const Renderer::Stats stats = renderer_->getStats();
+    ++tally_.frames;
+    tally_.drawCalls += stats.drawCalls;
+    tally_.quads += stats.quads;
+    tally_.maxMagnification = std::max(tally_.maxMagnification, stats.maxMagnification);
+    return stats;
+}
+
+HeadlessHost::RenderTally HeadlessHost::takeRenderTally() {
+    RenderTally t = tally_;
+    t.peakTextureBytes = Texture::getPeakBytes();
+    tally_ = {};
+    Texture::resetPeakBytes();
+    return t;
 }
 
 bool HeadlessHost::screenshot(const std::string& path) {

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #include "engine/file_utils.h"
 #include "engine/log.h"
 
@@ -11,6 +13,33 @@ namespace engine {
 namespace {
 
 constexpr int kCheckerCell = 8;  // pixels per checker square
+// Borders are cut only when that saves at least this share of the pixels.
+constexpr double kTrimSaving = 0.2;
+
+// The part of an RGBA surface that is not fully clear, with one clear pixel kept around it so that
+// filtering at its edge still blends into clear; the whole surface when cutting would save little.
+SDL_Rect shownPart(const SDL_Surface* s) {
+    const SDL_Rect whole{0, 0, s->w, s->h};
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            if (row[4 * x + 3] == 0) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < 0) return whole;  // nothing shows: keep it as it is
+    x0 = std::max(0, x0 - 1);
+    y0 = std::max(0, y0 - 1);
+    x1 = std::min(s->w - 1, x1 + 1);
+    y1 = std::min(s->h - 1, y1 + 1);
+    const SDL_Rect part{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    const double kept = double(part.w) * part.h / (double(s->w) * s->h);
+    return kept <= 1.0 - kTrimSaving ? part : whole;
+}
 
 }  // namespace
 
@@ -69,12 +98,44 @@ SDL_Surface* getTextureSurface(const Texture* texture) {
     return data ? data->getSurface() : nullptr;
 }
 
-RefPtr<Texture> SdlTextureLoader::load(const std::string& file) {
+RefPtr<Texture> SdlTextureLoader::load(const std::string& file, int density) {
     // The cache logs the failure, naming the file; one line is enough.
-    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (density < 1) return nullptr;
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(fileAtDensity(file, density));
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (!surface) return nullptr;
-    return createTextureFromSurface(file, surface);
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        if (!rgba) {
+            log("texture: cannot convert \"%s\" to RGBA: %s", file.c_str(), SDL_GetError());
+            return nullptr;
+        }
+        surface = rgba;
+    }
+    const float d = static_cast<float>(density);
+    const Size content(static_cast<float>(surface->w) / d, static_cast<float>(surface->h) / d);
+    const SDL_Rect part = shownPart(surface);
+    bool trimmed = part.w != surface->w || part.h != surface->h;
+    if (trimmed) {
+        SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (cut) {
+            SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+            SDL_Rect src = part;
+            SDL_BlitSurface(surface, &src, cut, nullptr);
+            SDL_FreeSurface(surface);
+            surface = cut;
+        } else {
+            log("texture: no memory to trim \"%s\"; keeping it whole", file.c_str());
+            trimmed = false;
+        }
+    }
+    RefPtr<Texture> tex = createTextureFromSurface(file, surface);
+    if (!tex) return nullptr;
+    const Rect stored =
+        trimmed ? Rect(part.x / d, part.y / d, part.w / d, part.h / d) : Rect(Vec2(), content);
+    tex->setLayout(content, stored);
+    return tex;
 }
 
 RefPtr<Texture> SdlTextureLoader::placeholder(const std::string& name) {

@@ -14,9 +14,10 @@ struct SDL_Renderer;
 namespace engine {
 
 // Loads PNG and JPEG files through SDL_image; names are resolved with FileUtils::fullPathForFilename.
+// Clear borders are cut off (a player frame is mostly air), so only what shows takes memory.
 class SdlTextureLoader : public TextureLoader {
   public:
-    RefPtr<Texture> load(const std::string& file) override;
+    RefPtr<Texture> load(const std::string& file, int density) override;
     // A magenta and black checker of TextureCache::kPlaceholderSize pixels.
     RefPtr<Texture> placeholder(const std::string& name) override;
 };

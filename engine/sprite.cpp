@@ -1,5 +1,6 @@
 #include "engine/sprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/texture.h"
@@ -82,6 +83,7 @@ void Sprite::setTexture(const std::string& file) {
 void Sprite::setTexture(Texture* texture) {
     if (!texture) return;
     texture_ = texture;
+    denser_.reset();
     file_.clear();
     setTextureRect(Rect(Vec2(), texture->getContentSize()));
 }
@@ -91,28 +93,55 @@ void Sprite::setTextureRect(const Rect& rectPixels) {
     setContentSize(rectPixels.size);
 }
 
-void Sprite::fillQuad(Vertex out[4], const AffineTransform& transform, float opacity) const {
+bool Sprite::fillQuad(Vertex out[4], const AffineTransform& transform, float opacity, const Texture* texture,
+                      const Rect* part) const {
+    if (!texture) texture = texture_.get();
     const Size& s = getContentSize();
-    float tw = texture_ ? static_cast<float>(texture_->getPixelsWide()) : 1.0f;
-    float th = texture_ ? static_cast<float>(texture_->getPixelsHigh()) : 1.0f;
-    if (tw <= 0) tw = 1;
-    if (th <= 0) th = 1;
-    float u0 = rect_.getMinX() / tw, u1 = rect_.getMaxX() / tw;
-    float vTop = rect_.getMinY() / th, vBottom = rect_.getMaxY() / th;
-    if (flippedX_) std::swap(u0, u1);
-    if (flippedY_) std::swap(vTop, vBottom);
+    Rect local = part ? *part : Rect(Vec2(), s);
+    // Local units map onto the texture's content: x across the rectangle, y down from its top, flips mirror.
+    auto texX = [&](float x) { return rect_.getMinX() + (flippedX_ ? s.x - x : x); };
+    auto texY = [&](float y) { return rect_.getMinY() + (flippedY_ ? y : s.y - y); };
+    auto localX = [&](float tx) { return flippedX_ ? s.x - (tx - rect_.getMinX()) : tx - rect_.getMinX(); };
+    auto localY = [&](float ty) { return flippedY_ ? ty - rect_.getMinY() : s.y - (ty - rect_.getMinY()); };
+    // Only what the texture stores is drawn; without a texture (a solid fill) all of the rectangle.
+    const Rect stored = texture ? texture->getStoredRect() : rect_;
+    const float x0 = std::max(std::min(texX(local.getMinX()), texX(local.getMaxX())), stored.getMinX());
+    const float x1 = std::min(std::max(texX(local.getMinX()), texX(local.getMaxX())), stored.getMaxX());
+    const float y0 = std::max(std::min(texY(local.getMinY()), texY(local.getMaxY())), stored.getMinY());
+    const float y1 = std::min(std::max(texY(local.getMinY()), texY(local.getMaxY())), stored.getMaxY());
+    if (x1 <= x0 || y1 <= y0 || stored.size.x <= 0 || stored.size.y <= 0) return false;
+    const float lx0 = std::min(localX(x0), localX(x1)), lx1 = std::max(localX(x0), localX(x1));
+    const float ly0 = std::min(localY(y0), localY(y1)), ly1 = std::max(localY(y0), localY(y1));
     Color4B c(getColor(), static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255.0f)));
-    out[0] = {transform.apply({0, 0}), c, u0, vBottom};
-    out[1] = {transform.apply({s.x, 0}), c, u1, vBottom};
-    out[2] = {transform.apply({0, s.y}), c, u0, vTop};
-    out[3] = {transform.apply({s.x, s.y}), c, u1, vTop};
+    auto corner = [&](float lx, float ly) {
+        return Vertex{transform.apply({lx, ly}), c, (texX(lx) - stored.getMinX()) / stored.size.x,
+                      (texY(ly) - stored.getMinY()) / stored.size.y};
+    };
+    out[0] = corner(lx0, ly0);
+    out[1] = corner(lx1, ly0);
+    out[2] = corner(lx0, ly1);
+    out[3] = corner(lx1, ly1);
+    return true;
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform, float opacity) {
     if (!texture_ || opacity <= 0.0f) return;
     Vertex v[4];
-    fillQuad(v, transform, opacity);
-    renderer.drawQuads(texture_.get(), v, 1);
+    if (!fillQuad(v, transform, opacity)) return;
+    const Texture* texture = texture_.get();
+    const Rect& stored = texture->getStoredRect();
+    const float need = screenPixelsPerTexel(v, stored.size.x, stored.size.y, renderer.getPixelsPerUnit());
+    if (need > texture->getDensity() * TextureCache::kMaxUpscale) {
+        denser_ = TextureCache::getInstance()->getDenserCopy(texture, need);
+        Vertex dense[4];
+        if (denser_ && fillQuad(dense, transform, opacity, denser_.get())) {
+            texture = denser_.get();
+            std::copy(dense, dense + 4, v);
+        }
+    } else {
+        denser_.reset();
+    }
+    renderer.drawQuads(texture, v, 1);
 }
 
 // --- SpriteBatchNode --------------------------------------------------------------------------------
@@ -132,13 +161,14 @@ bool SpriteBatchNode::initWithTexture(Texture* texture) {
     return true;
 }
 
-void SpriteBatchNode::collect(Node* node, const AffineTransform& transform, float opacity) {
+void SpriteBatchNode::collect(Node* node, const AffineTransform& transform, float opacity,
+                              const Texture* texture) {
     const float childOpacity = node->isCascadeOpacityEnabled() ? opacity : 1.0f;
     const auto& kids = node->getChildren();
     size_t i = 0;
     auto visitChild = [&](Node* c) {
         if (!c->isVisible()) return;
-        collect(c, c->getDrawTransform(transform), c->getDrawOpacity(childOpacity));
+        collect(c, c->getDrawTransform(transform), c->getDrawOpacity(childOpacity), texture);
     };
     for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
         visitChild(kids[i].get());
@@ -146,7 +176,8 @@ void SpriteBatchNode::collect(Node* node, const AffineTransform& transform, floa
         auto* sprite = dynamic_cast<Sprite*>(node);
         if (sprite && sprite->getTexture() == texture_.get() && opacity > 0.0f) {
             vertices_.resize(vertices_.size() + 4);
-            sprite->fillQuad(&vertices_[vertices_.size() - 4], transform, opacity);
+            if (!sprite->fillQuad(&vertices_[vertices_.size() - 4], transform, opacity, texture))
+                vertices_.resize(vertices_.size() - 4);
         }
     }
     for (; i < kids.size(); ++i)
@@ -156,9 +187,29 @@ void SpriteBatchNode::collect(Node* node, const AffineTransform& transform, floa
 void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTransform, float parentOpacity) {
     if (!isVisible()) return;
     vertices_.clear();
-    collect(this, getDrawTransform(parentTransform), getDrawOpacity(parentOpacity));
+    const AffineTransform transform = getDrawTransform(parentTransform);
+    const float opacity = getDrawOpacity(parentOpacity);
+    collect(this, transform, opacity, texture_.get());
+    if (vertices_.empty()) return;
+    // Enlarged as a whole (a number that pops): all of it from a denser copy.
+    const Texture* texture = texture_.get();
+    const Rect& stored = texture->getStoredRect();
+    float need = 0;
+    for (size_t q = 0; q < vertices_.size(); q += 4)
+        need = std::max(need, screenPixelsPerTexel(&vertices_[q], stored.size.x, stored.size.y,
+                                                   renderer.getPixelsPerUnit()));
+    if (need > texture->getDensity() * TextureCache::kMaxUpscale) {
+        denser_ = TextureCache::getInstance()->getDenserCopy(texture, need);
+        if (denser_) {
+            texture = denser_.get();
+            vertices_.clear();
+            collect(this, transform, opacity, texture);
+        }
+    } else {
+        denser_.reset();
+    }
     if (!vertices_.empty())
-        renderer.drawQuads(texture_.get(), vertices_.data(), static_cast<int>(vertices_.size() / 4));
+        renderer.drawQuads(texture, vertices_.data(), static_cast<int>(vertices_.size() / 4));
 }
 
 // --- Animation --------------------------------------------------------------------------------------
