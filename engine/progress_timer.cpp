@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/renderer.h"
+#include "engine/texture.h"
 
 namespace engine {
 
@@ -85,8 +86,12 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform, f
     const Rect bar = getBarFraction();
     if (bar.size.x <= 0 || bar.size.y <= 0) return;
 
+    TextureCache::getInstance()->ensurePixels(sprite_->getTexture());
     // The sprite's quad for just the bar's part of it: its rectangle, flips and colour, cut to the bar.
     const Rect part = getBarRect();
+    Vertex border[16];
+    if (int n = sprite_->fillBorderQuads(border, transform, opacity, nullptr, &part))
+        renderer.drawQuads(nullptr, border, n);
     Vertex v[4];
     if (!sprite_->fillQuad(v, transform, opacity, nullptr, &part)) return;
     renderer.drawQuads(sprite_->getTexture(), v, 1);

@@ -7,6 +7,14 @@
 
 namespace engine {
 
+namespace {
+
+uint8_t opacityByte(float opacity) {
+    return static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255.0f));
+}
+
+}  // namespace
+
 RefPtr<Sprite> Sprite::create() {
     return createWithInit<Sprite>();
 }
@@ -93,39 +101,85 @@ void Sprite::setTextureRect(const Rect& rectPixels) {
     setContentSize(rectPixels.size);
 }
 
-bool Sprite::fillQuad(Vertex out[4], const AffineTransform& transform, float opacity, const Texture* texture,
-                      const Rect* part) const {
-    if (!texture) texture = texture_.get();
+Rect Sprite::contentOf(const Rect* part) const {
     const Size& s = getContentSize();
-    Rect local = part ? *part : Rect(Vec2(), s);
+    const Rect local = part ? *part : Rect(Vec2(), s);
     // Local units map onto the texture's content: x across the rectangle, y down from its top, flips mirror.
     auto texX = [&](float x) { return rect_.getMinX() + (flippedX_ ? s.x - x : x); };
     auto texY = [&](float y) { return rect_.getMinY() + (flippedY_ ? y : s.y - y); };
+    const float x0 = std::min(texX(local.getMinX()), texX(local.getMaxX()));
+    const float x1 = std::max(texX(local.getMinX()), texX(local.getMaxX()));
+    const float y0 = std::min(texY(local.getMinY()), texY(local.getMaxY()));
+    const float y1 = std::max(texY(local.getMinY()), texY(local.getMaxY()));
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+void Sprite::quadOf(Vertex out[4], const Rect& content, const AffineTransform& transform, Color4B colour,
+                    const Rect& stored) const {
+    const Size& s = getContentSize();
     auto localX = [&](float tx) { return flippedX_ ? s.x - (tx - rect_.getMinX()) : tx - rect_.getMinX(); };
     auto localY = [&](float ty) { return flippedY_ ? ty - rect_.getMinY() : s.y - (ty - rect_.getMinY()); };
+    const float ax = localX(content.getMinX()), bx = localX(content.getMaxX());
+    const float ay = localY(content.getMinY()), by = localY(content.getMaxY());
+    // Corners bottom-left, bottom-right, top-left, top-right on screen, each with its own texel.
+    const float lx[2] = {std::min(ax, bx), std::max(ax, bx)};
+    const float ly[2] = {std::min(ay, by), std::max(ay, by)};
+    const float tx[2] = {ax < bx ? content.getMinX() : content.getMaxX(),
+                         ax < bx ? content.getMaxX() : content.getMinX()};
+    const float ty[2] = {ay < by ? content.getMinY() : content.getMaxY(),
+                         ay < by ? content.getMaxY() : content.getMinY()};
+    for (int i = 0; i < 4; ++i) {
+        const int cx = i & 1, cy = i >> 1;
+        out[i] = Vertex{transform.apply({lx[cx], ly[cy]}), colour,
+                        stored.size.x > 0 ? (tx[cx] - stored.getMinX()) / stored.size.x : 0.0f,
+                        stored.size.y > 0 ? (ty[cy] - stored.getMinY()) / stored.size.y : 0.0f};
+    }
+}
+
+bool Sprite::fillQuad(Vertex out[4], const AffineTransform& transform, float opacity, const Texture* texture,
+                      const Rect* part) const {
+    if (!texture) texture = texture_.get();
     // Only what the texture stores is drawn; without a texture (a solid fill) all of the rectangle.
     const Rect stored = texture ? texture->getStoredRect() : rect_;
-    const float x0 = std::max(std::min(texX(local.getMinX()), texX(local.getMaxX())), stored.getMinX());
-    const float x1 = std::min(std::max(texX(local.getMinX()), texX(local.getMaxX())), stored.getMaxX());
-    const float y0 = std::max(std::min(texY(local.getMinY()), texY(local.getMaxY())), stored.getMinY());
-    const float y1 = std::min(std::max(texY(local.getMinY()), texY(local.getMaxY())), stored.getMaxY());
-    if (x1 <= x0 || y1 <= y0 || stored.size.x <= 0 || stored.size.y <= 0) return false;
-    const float lx0 = std::min(localX(x0), localX(x1)), lx1 = std::max(localX(x0), localX(x1));
-    const float ly0 = std::min(localY(y0), localY(y1)), ly1 = std::max(localY(y0), localY(y1));
-    Color4B c(getColor(), static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255.0f)));
-    auto corner = [&](float lx, float ly) {
-        return Vertex{transform.apply({lx, ly}), c, (texX(lx) - stored.getMinX()) / stored.size.x,
-                      (texY(ly) - stored.getMinY()) / stored.size.y};
-    };
-    out[0] = corner(lx0, ly0);
-    out[1] = corner(lx1, ly0);
-    out[2] = corner(lx0, ly1);
-    out[3] = corner(lx1, ly1);
+    const Rect shown = contentOf(part).intersection(stored);
+    if (shown.size.x <= 0 || shown.size.y <= 0) return false;
+    quadOf(out, shown, transform, Color4B(getColor(), opacityByte(opacity)), stored);
     return true;
+}
+
+int Sprite::fillBorderQuads(Vertex out[16], const AffineTransform& transform, float opacity,
+                            const Texture* texture, const Rect* part) const {
+    if (!texture) texture = texture_.get();
+    if (!texture || texture->getBorderColor().a == 0) return 0;
+    const Rect r = contentOf(part).intersection(Rect(Vec2(), texture->getContentSize()));
+    const Rect& in = texture->getStoredRect();
+    if (r.size.x <= 0 || r.size.y <= 0) return 0;
+    // What lies around the stored part: the rows above and below it, then the columns beside it.
+    const float midTop = std::max(r.getMinY(), in.getMinY()), midBottom = std::min(r.getMaxY(), in.getMaxY());
+    const Rect bands[4] = {
+        Rect(r.getMinX(), r.getMinY(), r.size.x, std::min(r.getMaxY(), in.getMinY()) - r.getMinY()),
+        Rect(r.getMinX(), std::max(r.getMinY(), in.getMaxY()), r.size.x,
+             r.getMaxY() - std::max(r.getMinY(), in.getMaxY())),
+        Rect(r.getMinX(), midTop, std::min(r.getMaxX(), in.getMinX()) - r.getMinX(), midBottom - midTop),
+        Rect(std::max(r.getMinX(), in.getMaxX()), midTop, r.getMaxX() - std::max(r.getMinX(), in.getMaxX()),
+             midBottom - midTop),
+    };
+    const Color4B b = texture->getBorderColor();
+    const Color3B tint = getColor();
+    const Color4B colour(static_cast<uint8_t>(b.r * tint.r / 255), static_cast<uint8_t>(b.g * tint.g / 255),
+                         static_cast<uint8_t>(b.b * tint.b / 255),
+                         static_cast<uint8_t>(b.a * opacityByte(opacity) / 255));
+    int n = 0;
+    for (const Rect& band : bands)
+        if (band.size.x > 0 && band.size.y > 0) quadOf(out + 4 * n++, band, transform, colour, Rect());
+    return n;
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform, float opacity) {
     if (!texture_ || opacity <= 0.0f) return;
+    TextureCache::getInstance()->ensurePixels(texture_.get());
+    Vertex border[16];
+    if (int n = fillBorderQuads(border, transform, opacity)) renderer.drawQuads(nullptr, border, n);
     Vertex v[4];
     if (!fillQuad(v, transform, opacity)) return;
     const Texture* texture = texture_.get();
@@ -186,6 +240,12 @@ void SpriteBatchNode::collect(Node* node, const AffineTransform& transform, floa
 
 void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTransform, float parentOpacity) {
     if (!isVisible()) return;
+    TextureCache::getInstance()->ensurePixels(texture_.get());
+    // A texture with a coloured border draws it in quads of its own: each sprite then draws itself.
+    if (texture_->getBorderColor().a > 0) {
+        Node::visit(renderer, parentTransform, parentOpacity);
+        return;
+    }
     vertices_.clear();
     const AffineTransform transform = getDrawTransform(parentTransform);
     const float opacity = getDrawOpacity(parentOpacity);

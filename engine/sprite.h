@@ -53,8 +53,18 @@ class Sprite : public Node {
     // without a texture gets its whole rectangle (solid fills).
     bool fillQuad(Vertex out[4], const AffineTransform& transform, float opacity,
                   const Texture* texture = nullptr, const Rect* part = nullptr) const;
+    // The same part's border, where the texture cut off a border of one colour: up to four solid quads of
+    // that colour around the stored part (none for a clear border). The count of quads.
+    int fillBorderQuads(Vertex out[16], const AffineTransform& transform, float opacity,
+                        const Texture* texture = nullptr, const Rect* part = nullptr) const;
 
   private:
+    // The texture's content (design units from its top-left corner) that `part` of this sprite shows.
+    Rect contentOf(const Rect* part) const;
+    // A rectangle of the texture's content as a quad in this sprite's place, coordinates over `stored`.
+    void quadOf(Vertex out[4], const Rect& content, const AffineTransform& transform, Color4B colour,
+                const Rect& stored) const;
+
     RefPtr<Texture> texture_;
     RefPtr<Texture> denser_;  // a denser copy of the texture while the sprite is drawn enlarged
     std::string file_;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 
@@ -52,9 +55,20 @@ void Texture::setBackendData(std::unique_ptr<TextureBackendData> data) {
     g_peakBytes = std::max(g_peakBytes, g_liveBytes);
 }
 
-void Texture::setLayout(Size contentSize, const Rect& stored) {
+void Texture::setLayout(Size contentSize, const Rect& stored, Color4B border) {
     content_ = contentSize;
     stored_ = stored;
+    border_ = border;
+}
+
+void Texture::dropPixels(int density) {
+    g_liveBytes -= bytes();
+    backend_.reset();
+    width_ = static_cast<int>(std::lround(content_.x * static_cast<float>(density)));
+    height_ = static_cast<int>(std::lround(content_.y * static_cast<float>(density)));
+    stored_ = Rect(Vec2(), content_);
+    border_ = Color4B(0, 0, 0, 0);
+    pending_ = true;
 }
 
 void Texture::takePixelsOf(Texture& other) {
@@ -63,7 +77,9 @@ void Texture::takePixelsOf(Texture& other) {
     width_ = other.width_;
     height_ = other.height_;
     stored_ = other.stored_;
+    border_ = other.border_;
     placeholder_ = other.placeholder_;
+    pending_ = other.pending_;
     g_liveBytes += bytes();
     g_peakBytes = std::max(g_peakBytes, g_liveBytes);
 }
@@ -127,13 +143,11 @@ const std::vector<int>& TextureCache::densitiesOf(const std::string& file) {
     return densities_.emplace(file, std::move(have)).first->second;
 }
 
-RefPtr<Texture> TextureCache::load(const std::string& file, int density) {
+RefPtr<Texture> TextureCache::open(const std::string& file, int density) {
     if (!loader_) return nullptr;
-    RefPtr<Texture> tex = loader_->load(file, density);
-    if (!tex && density != 1) {
-        log("texture: cannot load the %dx copy of \"%s\"; using 1x", density, file.c_str());
-        tex = loader_->load(file, 1);
-    }
+    // A header it cannot read may still be an image SDL_image knows: that one is decoded at once.
+    RefPtr<Texture> tex = loader_->open(file, density);
+    if (!tex) tex = loader_->load(file, density);
     return tex;
 }
 
@@ -164,7 +178,12 @@ Texture* TextureCache::addImage(const std::string& file) {
             }
         }
     }
-    RefPtr<Texture> tex = load(file, density);
+    RefPtr<Texture> tex = open(file, density);
+    if (!tex && density != 1) {
+        log("texture: cannot load the %dx copy of \"%s\"; using 1x", density, file.c_str());
+        density = 1;
+        tex = open(file, density);
+    }
     if (!tex) {
         if (failed_.insert(file).second)
             log("texture: cannot load \"%s\"; showing a placeholder", file.c_str());
@@ -175,6 +194,21 @@ Texture* TextureCache::addImage(const std::string& file) {
     Texture* raw = tex.get();
     textures_.emplace(file, Entry{std::move(tex), true, density});
     return raw;
+}
+
+void TextureCache::ensurePixels(Texture* texture) {
+    if (!texture) return;
+    texture->setLastDrawn(frame_);
+    if (!texture->isPending()) return;
+    texture->setPending(false);
+    auto it = textures_.find(texture->getName());
+    if (it == textures_.end() || it->second.texture.get() != texture || !loader_) return;
+    RefPtr<Texture> pixels = loader_->load(texture->getName(), it->second.density);
+    if (!pixels || pixels->getContentSize() != texture->getContentSize()) {
+        log("texture: cannot decode \"%s\"; showing a placeholder", texture->getName().c_str());
+        return;
+    }
+    texture->takePixelsOf(*pixels);
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& file) const {
@@ -200,6 +234,7 @@ std::vector<std::string> TextureCache::getKeys() const {
 
 void TextureCache::removeAllTextures() {
     set_ = 1;
+    budget_ = kDefaultMemoryBudget;
     textures_.clear();
     copies_.clear();
     failed_.clear();
@@ -234,6 +269,7 @@ void TextureCache::setScreenScale(float pixelsPerUnit) {
             textures_[file] = std::move(old);
             continue;
         }
+        // The old pixels go now; the new ones are decoded when next drawn.
         old.texture->takePixelsOf(*fresh);
         old.density = textures_[file].density;
         textures_[file] = std::move(old);
@@ -274,6 +310,24 @@ void TextureCache::endFrame() {
     std::erase_if(copies_, [this](const auto& kv) {
         return kv.second.texture->getReferenceCount() == 1 && frame_ - kv.second.lastDrawn > kCopyKeepFrames;
     });
+    if (Texture::getLiveBytes() <= budget_) return;
+    // Over budget: what has not been drawn for a while gives its pixels back, the longest idle first.
+    std::vector<std::pair<uint64_t, std::string>> idle;
+    for (const auto& [key, entry] : textures_) {
+        const Texture& t = *entry.texture;
+        if (entry.fromFile && t.getBackendData() && !t.isPlaceholder() &&
+            frame_ - t.getLastDrawn() > kIdleFrames)
+            idle.emplace_back(t.getLastDrawn(), key);
+    }
+    std::sort(idle.begin(), idle.end());
+    for (const auto& [drawn, key] : idle) {
+        if (Texture::getLiveBytes() <= budget_) break;
+        Entry& entry = textures_[key];
+        if (entry.texture->getReferenceCount() == 1)
+            textures_.erase(key);
+        else
+            entry.texture->dropPixels(entry.density);
+    }
 }
 
 void TextureCache::removeUnusedTextures() {

@@ -42,19 +42,32 @@ class Texture : public Ref {
     // The part of the content the pixels hold, in design units from the top-left corner: all of it, or
     // less when clear borders were cut off at load time (nothing is drawn outside it).
     const Rect& getStoredRect() const { return stored_; }
+    // The colour of the border that was cut off (clear when nothing was, or the border was clear); drawing
+    // fills the content outside the stored part with it.
+    Color4B getBorderColor() const { return border_; }
     // Pixels per design unit.
     float getDensity() const {
         return stored_.size.x > 0 ? static_cast<float>(width_) / stored_.size.x : 1.0f;
     }
     // True for the checker shown in place of a file that could not be loaded.
     bool isPlaceholder() const { return placeholder_; }
+    // A file's texture whose size is known from its header but whose pixels are decoded only when it is
+    // first drawn (TextureCache::ensurePixels), so what is built but never shown takes no memory.
+    bool isPending() const { return pending_; }
+    void setPending(bool pending) { pending_ = pending; }
 
     TextureBackendData* getBackendData() const { return backend_.get(); }
     void setBackendData(std::unique_ptr<TextureBackendData> data);
-    // Says what the pixels show: the content size in design units and the part of it they cover.
-    void setLayout(Size contentSize, const Rect& stored);
-    // Takes over the pixels and layout of `other` (the same picture at another density); the content size
-    // must be the same. Sprites that show this texture show the new pixels.
+    // Says what the pixels show: the content size in design units, the part of it they cover, and the
+    // colour of the rest.
+    void setLayout(Size contentSize, const Rect& stored, Color4B border = Color4B(0, 0, 0, 0));
+    // Gives the pixels back, pending again at `density` (decoded anew when next drawn).
+    void dropPixels(int density);
+    // The frame it was last drawn in (TextureCache's count).
+    uint64_t getLastDrawn() const { return lastDrawn_; }
+    void setLastDrawn(uint64_t frame) { lastDrawn_ = frame; }
+    // Takes over the pixels (or the pending state) and layout of `other`, the same picture at another
+    // density; the content size must be the same. Sprites that show this texture show the new pixels.
     void takePixelsOf(Texture& other);
 
     // The pixel memory of every texture alive now (4 bytes a pixel), and the most seen since the last reset.
@@ -70,7 +83,10 @@ class Texture : public Ref {
     int height_;
     Size content_;
     Rect stored_;
+    Color4B border_{0, 0, 0, 0};
     bool placeholder_;
+    bool pending_ = false;
+    uint64_t lastDrawn_ = 0;
     std::unique_ptr<TextureBackendData> backend_;
 };
 
@@ -79,9 +95,12 @@ class Texture : public Ref {
 class TextureLoader {
   public:
     virtual ~TextureLoader() = default;
-    // The file's copy at `density` (its pixels over the density give its content size); density 1 is the
-    // file itself. Null when it cannot be read or decoded.
+    // The file's copy at `density` (its pixels over the density give its content size; density 1 is the
+    // file itself), decoded. Null when it cannot be read or decoded.
     virtual RefPtr<Texture> load(const std::string& file, int density) = 0;
+    // The same, pending: its size read from the file's header, nothing decoded. Null when the header is
+    // not one it reads (the file may still load).
+    virtual RefPtr<Texture> open(const std::string& file, int density) = 0;
     // The magenta and black checker used for a missing file.
     virtual RefPtr<Texture> placeholder(const std::string& name) = 0;
 };
@@ -103,10 +122,13 @@ class TextureCache {
     // no copy at the set in use loads at 1x, with one log line.
     Texture* addImage(const std::string& file);
     Texture* getTextureForKey(const std::string& file) const;
+    // Drawing calls it first: decodes a pending texture of this cache now and marks it drawn. A file that
+    // turns out not to decode is logged once and draws as the checker.
+    void ensurePixels(Texture* texture);
     // Registers a texture made in code (text, generated images) under a key.
     void addTexture(const std::string& key, RefPtr<Texture> texture);
     void removeTextureForKey(const std::string& key);
-    // Back to an empty cache at 1x (tests, a restart).
+    // Back to an empty cache at 1x with the default budget (tests, a restart).
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
     // The keys of every texture held now.
@@ -123,15 +145,21 @@ class TextureCache {
     RefPtr<Texture> getDenserCopy(const Texture* base, float pixelsPerUnit);
     // Lets go of every file texture and denser copy nothing else holds (after a scene change).
     void removeUnusedTextures();
-    // Ends a drawn frame: lets go of the denser copies nothing has drawn for a while.
+    // Ends a drawn frame: lets go of the denser copies nothing has drawn for a while, and while the pixels
+    // alive pass the memory budget, gives back those of the textures drawn longest ago (not in the last
+    // kIdleFrames), to be decoded again when next drawn.
     void endFrame();
+    void setMemoryBudget(size_t bytes) { budget_ = bytes; }
+    size_t getMemoryBudget() const { return budget_; }
 
     // Not owned; null restores the built-in placeholder-only behaviour.
     void setLoader(TextureLoader* loader) { loader_ = loader; }
     TextureLoader* getLoader() const { return loader_; }
 
     static constexpr int kPlaceholderSize = 64;
-    static constexpr int kCopyKeepFrames = 60;
+    static constexpr int kCopyKeepFrames = 30;
+    static constexpr int kIdleFrames = 60;
+    static constexpr size_t kDefaultMemoryBudget = size_t{160} << 20;
 
   private:
     struct Entry {
@@ -144,7 +172,7 @@ class TextureCache {
         int density = 0;
         uint64_t lastDrawn = 0;
     };
-    RefPtr<Texture> load(const std::string& file, int density);
+    RefPtr<Texture> open(const std::string& file, int density);
     // The densities `file` exists at, ascending (1 always counts).
     const std::vector<int>& densitiesOf(const std::string& file);
 
@@ -158,6 +186,7 @@ class TextureCache {
     TextureLoader* loader_ = nullptr;
     int set_ = 1;
     uint64_t frame_ = 0;
+    size_t budget_ = kDefaultMemoryBudget;
 };
 
 }  // namespace engine

@@ -31,12 +31,18 @@ class TextureTest : public MediaTest {
         TextureCache::getInstance()->setLoader(&loader_);
     }
     TextureCache* cache() { return TextureCache::getInstance(); }
+    // The file's texture with its pixels decoded, as drawing it would.
+    Texture* decoded(const std::string& file) {
+        Texture* t = cache()->addImage(file);
+        cache()->ensurePixels(t);
+        return t;
+    }
     SdlTextureLoader loader_;
 };
 
 TEST_F(TextureTest, DecodesWithoutAnyRendererAndLoadsEachFileOnce) {
     writePng("wide.png", 30, 20, Color4B(10, 20, 30, 255), {{0, 0, 15, 20, Color4B(200, 100, 50, 128)}});
-    Texture* t = cache()->addImage("wide.png");
+    Texture* t = decoded("wide.png");
     ASSERT_NE(t, nullptr);
     EXPECT_FALSE(t->isPlaceholder());
     EXPECT_EQ(t->getPixelsWide(), 30);
@@ -56,7 +62,7 @@ TEST_F(TextureTest, DecodesWithoutAnyRendererAndLoadsEachFileOnce) {
 }
 
 TEST_F(TextureTest, DecodesJpeg) {
-    Texture* t = cache()->addImage(writeJpeg("court.jpg", 48, 24, Color4B(200, 120, 40, 255)));
+    Texture* t = decoded(writeJpeg("court.jpg", 48, 24, Color4B(200, 120, 40, 255)));
     ASSERT_FALSE(t->isPlaceholder());
     EXPECT_EQ(t->getContentSize(), Size(48, 24));
     EXPECT_TRUE(near(surfacePixel(getTextureSurface(t), 24, 12), Color4B(200, 120, 40, 255), 6));
@@ -88,7 +94,7 @@ TEST_F(TextureTest, MissingOrBrokenImageGivesTheCheckerAndOneLogLine) {
 
 TEST_F(TextureTest, TexturesSurviveTheirRendererAndDrawInTheNextOne) {
     writePng("green.png", 8, 8, Color4B(0, 200, 0, 255));
-    Texture* t = cache()->addImage("green.png");
+    Texture* t = decoded("green.png");
     auto drawOnce = [&](SdlRenderer& r) {
         const Color4B white(255, 255, 255, 255);
         Vertex v[4] = {
@@ -130,6 +136,36 @@ TEST_F(TextureTest, TextureWithoutPixelsOfItsOwnDrawsTheChecker) {
     EXPECT_TRUE(near(host.readPixel(10, 2), kBlack));
 }
 
+// What a scene builds but never shows costs no memory: the size comes from the header, the pixels from the
+// first draw. A file whose body is broken behind a good header shows the checker once drawn, with one line.
+TEST_F(TextureTest, PixelsAreDecodedWhenFirstDrawn) {
+    writePng("later.png", 40, 30, Color4B(0, 200, 0, 255));
+    writeJpeg("later.jpg", 24, 16, Color4B(0, 200, 0, 255));
+    std::string png = *FileUtils::getInstance()->getDataFromFile(path("later.png"));
+    std::ofstream(path("cut.png"), std::ios::binary) << png.substr(0, 40);  // header and no more
+    for (const char* file : {"later.png", "later.jpg", "cut.png"}) {
+        SCOPED_TRACE(file);
+        clearLogs();
+        RefPtr<Sprite> s = Sprite::create(file);
+        Texture* t = s->getTexture();
+        EXPECT_TRUE(t->isPending());
+        EXPECT_EQ(Texture::getLiveBytes(), 0u);
+        NullRenderer r;
+        s->visit(r, AffineTransform::identity(), 1.0f);
+        EXPECT_FALSE(t->isPending());
+        if (std::string(file) == "cut.png") {
+            EXPECT_EQ(s->getContentSize(), Size(40, 30));
+            EXPECT_EQ(getTextureSurface(t), nullptr) << "drawn as the checker";
+            EXPECT_EQ(countLog("cut.png"), 1);
+        } else {
+            EXPECT_EQ(Texture::getLiveBytes(),
+                      static_cast<size_t>(t->getPixelsWide() * t->getPixelsHigh() * 4));
+            EXPECT_EQ(countLog("texture:"), 0);
+        }
+        cache()->removeAllTextures();
+    }
+}
+
 // --- densities -------------------------------------------------------------------------------------
 
 class TextureDensityTest : public TextureTest {
@@ -160,7 +196,7 @@ TEST_F(TextureDensityTest, ContentSizesAreTheSameAtEverySetAndSpritesKeepTheirsW
         SCOPED_TRACE(c.pixelsPerUnit);
         cache()->setScreenScale(c.pixelsPerUnit);
         EXPECT_EQ(cache()->getSet(), c.set);
-        EXPECT_EQ(cache()->addImage("card.png"), t);  // the same texture object, new pixels
+        EXPECT_EQ(decoded("card.png"), t);  // the same texture object, new pixels
         EXPECT_EQ(t->getContentSize(), Size(30, 20));
         EXPECT_EQ(t->getPixelsWide(), 30 * c.set);
         EXPECT_FLOAT_EQ(t->getDensity(), static_cast<float>(c.set));
@@ -214,7 +250,7 @@ TEST_F(TextureDensityTest, ACopyOfTheWrongSizeKeepsThePictureOnScreen) {
 TEST_F(TextureDensityTest, ClearBordersAreCutOffButTheSpriteDrawsWhereItDid) {
     // A 100 x 100 image that is clear but for a 20 x 10 block at (40, 50), as a player frame is mostly air.
     writePng("frame.png", 100, 100, Color4B(0, 0, 0, 0), {{40, 50, 20, 10, Color4B(250, 200, 0, 255)}});
-    Texture* t = cache()->addImage("frame.png");
+    Texture* t = decoded("frame.png");
     EXPECT_EQ(t->getContentSize(), Size(100, 100));
     EXPECT_EQ(t->getStoredRect(), Rect(39, 49, 22, 12)) << "one clear pixel kept around what shows";
     EXPECT_EQ(t->getPixelsWide(), 22);
@@ -242,6 +278,40 @@ TEST_F(TextureDensityTest, ClearBordersAreCutOffButTheSpriteDrawsWhereItDid) {
     NullRenderer null;
     air->visit(null, AffineTransform::identity(), 1.0f);
     EXPECT_EQ(null.getStats().quads, 0);
+}
+
+// A panel in an even dim (the pause menu): the dim is cut off too and drawn as solid quads of its colour, so
+// the screen shows what the whole image would, also when the sprite is faded.
+TEST_F(TextureDensityTest, AnEvenBorderIsCutOffAndDrawnInItsColour) {
+    const Color4B dim(20, 30, 40, 150), panel(250, 200, 0, 255);
+    writePng("menu.png", 100, 100, dim, {{30, 30, 40, 40, panel}});
+    Texture* t = decoded("menu.png");
+    EXPECT_EQ(t->getStoredRect(), Rect(29, 29, 42, 42));
+    EXPECT_EQ(t->getBorderColor(), dim);
+
+    HeadlessHost host(100, 100);
+    ASSERT_TRUE(host.init());
+    director()->setDesignResolutionSize(100, 100, ResolutionPolicy::SHOW_ALL);
+    host.setClearColor(Color4B(0, 0, 80, 255));
+    Scene* scene = runScene();
+    RefPtr<Sprite> s = Sprite::create("menu.png");
+    s->setPosition(50, 50);
+    scene->addChild(s.get());
+    auto over = [](Color4B c, float alpha, Color4B under) {
+        auto mix = [&](int a, int b) {
+            return static_cast<uint8_t>(std::lround(a * alpha + b * (1 - alpha)));
+        };
+        return Color4B(mix(c.r, under.r), mix(c.g, under.g), mix(c.b, under.b), 255);
+    };
+    for (float opacity : {1.0f, 0.5f}) {
+        SCOPED_TRACE(opacity);
+        s->setOpacity(static_cast<uint8_t>(opacity * 255));
+        host.draw();
+        const Color4B dimmed = over(dim, dim.a / 255.0f * opacity, Color4B(0, 0, 80, 255));
+        for (auto [x, y] : {std::pair{5, 5}, {95, 50}, {50, 95}, {10, 50}, {28, 50}})
+            EXPECT_TRUE(near(host.readPixel(x, y), dimmed, 4)) << x << ", " << y;
+        EXPECT_TRUE(near(host.readPixel(50, 50), over(panel, opacity, Color4B(0, 0, 80, 255)), 4));
+    }
 }
 
 TEST_F(TextureDensityTest, AnEnlargedSpriteDrawsFromADenserCopyWhileItIsEnlarged) {
@@ -288,6 +358,37 @@ TEST_F(TextureDensityTest, AnEnlargedSpriteDrawsFromADenserCopyWhileItIsEnlarged
     EXPECT_EQ(Texture::getLiveBytes(), oneSet);
 }
 
+TEST_F(TextureDensityTest, OverTheBudgetWhatWasNotDrawnForAWhileGivesItsPixelsBack) {
+    writePng("seen.png", 16, 16, Color4B(255, 0, 0, 255));
+    writePng("hidden.png", 32, 32, Color4B(0, 255, 0, 255));
+    writePng("gone.png", 8, 8, Color4B(0, 0, 255, 255));
+    Scene* scene = runScene();
+    RefPtr<Sprite> seen = Sprite::create("seen.png"), hidden = Sprite::create("hidden.png");
+    scene->addChild(seen.get());
+    scene->addChild(hidden.get());
+    scene->addChild(Sprite::create("gone.png").get());
+    NullRenderer r;
+    director()->drawScene(r);
+    scene->removeChild(scene->getChildren().back().get());  // nothing holds gone.png but the cache
+    hidden->setVisible(false);
+    const size_t seenBytes = 16 * 16 * 4;
+    cache()->setMemoryBudget(seenBytes);
+    for (int i = 1; i < TextureCache::kIdleFrames; ++i)
+        director()->drawScene(r);
+    EXPECT_FALSE(hidden->getTexture()->isPending()) << "idle for less than a second: kept";
+    director()->drawScene(r);
+    director()->drawScene(r);
+    EXPECT_TRUE(hidden->getTexture()->isPending());
+    EXPECT_EQ(cache()->getTextureForKey("gone.png"), nullptr);
+    EXPECT_FALSE(seen->getTexture()->isPending());
+    EXPECT_EQ(Texture::getLiveBytes(), seenBytes);
+    hidden->setVisible(true);
+    director()->drawScene(r);
+    EXPECT_FALSE(hidden->getTexture()->isPending());
+    EXPECT_EQ(hidden->getContentSize(), Size(32, 32));
+    EXPECT_EQ(Texture::getLiveBytes(), seenBytes + 32 * 32 * 4);
+}
+
 TEST_F(TextureDensityTest, ASceneChangeReleasesWhatOnlyTheOldSceneShowed) {
     writePng("old.png", 16, 16, Color4B(255, 0, 0, 255));
     writePng("both.png", 8, 8, Color4B(0, 255, 0, 255));
@@ -298,6 +399,8 @@ TEST_F(TextureDensityTest, ASceneChangeReleasesWhatOnlyTheOldSceneShowed) {
     RefPtr<Sprite> held = Sprite::create("kept.png");  // held by someone outside the scenes
     RefPtr<Scene> second = Scene::create();
     second->addChild(Sprite::create("both.png").get());
+    for (const char* file : {"old.png", "both.png", "kept.png"})
+        cache()->ensurePixels(cache()->addImage(file));
     director()->replaceScene(second.get(), 0.5f);
     step(10);  // mid-fade both scenes run: nothing goes
     EXPECT_NE(cache()->getTextureForKey("old.png"), nullptr);
