@@ -203,6 +203,9 @@ void TextureCache::ensurePixels(Texture* texture) {
     texture->setPending(false);
     auto it = textures_.find(texture->getName());
     if (it == textures_.end() || it->second.texture.get() != texture || !loader_) return;
+    // Room first, so decoding does not push past the budget when idle pixels could go.
+    makeRoom(static_cast<size_t>(texture->getPixelsWide()) * static_cast<size_t>(texture->getPixelsHigh()) *
+             4);
     RefPtr<Texture> pixels = loader_->load(texture->getName(), it->second.density);
     if (!pixels || pixels->getContentSize() != texture->getContentSize()) {
         log("texture: cannot decode \"%s\"; showing a placeholder", texture->getName().c_str());
@@ -292,6 +295,8 @@ RefPtr<Texture> TextureCache::getDenserCopy(const Texture* base, float pixelsPer
     const std::string key = fileAtDensity(base->getName(), best);
     auto copy = copies_.find(key);
     if (copy == copies_.end()) {
+        const Size c = base->getContentSize();
+        makeRoom(static_cast<size_t>(c.x * best) * static_cast<size_t>(c.y * best) * 4);
         RefPtr<Texture> tex = loader_ ? loader_->load(base->getName(), best) : nullptr;
         if (!tex || tex->getContentSize() != base->getContentSize()) {
             if (failed_.insert(key).second)
@@ -310,7 +315,11 @@ void TextureCache::endFrame() {
     std::erase_if(copies_, [this](const auto& kv) {
         return kv.second.texture->getReferenceCount() == 1 && frame_ - kv.second.lastDrawn > kCopyKeepFrames;
     });
-    if (Texture::getLiveBytes() <= budget_) return;
+    makeRoom(0);
+}
+
+void TextureCache::makeRoom(size_t incoming) {
+    if (Texture::getLiveBytes() + incoming <= budget_) return;
     // Over budget: what has not been drawn for a while gives its pixels back, the longest idle first.
     std::vector<std::pair<uint64_t, std::string>> idle;
     for (const auto& [key, entry] : textures_) {
@@ -321,7 +330,7 @@ void TextureCache::endFrame() {
     }
     std::sort(idle.begin(), idle.end());
     for (const auto& [drawn, key] : idle) {
-        if (Texture::getLiveBytes() <= budget_) break;
+        if (Texture::getLiveBytes() + incoming <= budget_) break;
         Entry& entry = textures_[key];
         if (entry.texture->getReferenceCount() == 1)
             textures_.erase(key);

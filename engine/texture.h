@@ -175,6 +175,8 @@ class TextureCache {
     RefPtr<Texture> open(const std::string& file, int density);
     // The densities `file` exists at, ascending (1 always counts).
     const std::vector<int>& densitiesOf(const std::string& file);
+    // Gives back idle pixels until `incoming` more bytes fit in the budget, or nothing idle is left.
+    void makeRoom(size_t incoming);
 
     std::unordered_map<std::string, Entry> textures_;
     std::unordered_map<std::string, Copy> copies_;  // by file and density

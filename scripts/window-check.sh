@@ -117,12 +117,17 @@ check_pixel "$out/window-tall.png" 100 600 "40,60,110" "design area"
 
 # F11 and F11 again: the whole design area stays visible, letterboxed, at each size. Without a window
 # manager (as here) the window itself is sized to the screen and back.
-xdotool windowfocus --sync "$wid" key F11
-wait_log "check: frame 1280x1024" 1
-sleep 0.3
-geometry
-[ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 1024 ] && ok "F11: the window covers the screen" || bad "F11 gave ${WIDTH}x${HEIGHT}"
-import -window root "$out/window-fullscreen.png"
+# Presses F11 and waits for the frame of the size it should give: W H, how many such frames the log then
+# has, what it means, and the screenshot to take.
+press_f11() {  # w h count what image
+  xdotool windowfocus --sync "$wid" key F11
+  wait_log "check: frame $1x$2" "$3"
+  sleep 0.3
+  geometry
+  [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] && ok "$4" || bad "$4: the window is ${WIDTH}x${HEIGHT}"
+  import -window root "$5"
+}
+press_f11 1280 1024 1 "F11: the window covers the screen" "$out/window-fullscreen.png"
 check_pixel "$out/window-fullscreen.png" 20 500 "0,0,0" "fullscreen: left border black"
 check_pixel "$out/window-fullscreen.png" 1260 500 "0,0,0" "fullscreen: right border black"
 check_pixel "$out/window-fullscreen.png" 370 15 "250,250,250" "fullscreen: top-left corner mark shows"
@@ -131,12 +136,7 @@ check_pixel "$out/window-fullscreen.png" 640 700 "40,60,110" "fullscreen: design
 xdotool mousemove --window "$wid" 640 512 click 1
 wait_log "check: touch ended" 6
 check_touch began 6 640 512 "fullscreen: centre click"
-xdotool windowfocus --sync "$wid" key F11
-wait_log "check: frame 400x1000" 2
-sleep 0.3
-geometry
-[ "$WIDTH" = 400 ] && [ "$HEIGHT" = 1000 ] && ok "F11 again: back to 400x1000" || bad "F11 again gave ${WIDTH}x${HEIGHT}"
-import -window root "$out/window-after-fullscreen.png"
+press_f11 400 1000 2 "F11 again: back to 400x1000" "$out/window-after-fullscreen.png"
 check_pixel "$out/window-after-fullscreen.png" 200 10 "0,0,0" "after fullscreen: top border black"
 check_pixel "$out/window-after-fullscreen.png" 200 990 "0,0,0" "after fullscreen: bottom border black"
 check_pixel "$out/window-after-fullscreen.png" 10 160 "250,250,250" "after fullscreen: top-left corner mark shows"

@@ -176,6 +176,17 @@ class TextureDensityTest : public TextureTest {
         writePng("2x/" + name, w * 2, h * 2, Color4B(0, 255, 0, 255));
         writePng("3x/" + name, w * 3, h * 3, Color4B(0, 0, 255, 255));
     }
+    // A 100 x 100 screen cleared to kScreen, the file's sprite in its middle.
+    RefPtr<Sprite> showInTheMiddle(HeadlessHost& host, const std::string& file) {
+        EXPECT_TRUE(host.init());
+        director()->setDesignResolutionSize(100, 100, ResolutionPolicy::SHOW_ALL);
+        host.setClearColor(kScreen);
+        RefPtr<Sprite> s = Sprite::create(file);
+        s->setPosition(50, 50);
+        runScene()->addChild(s.get());
+        return s;
+    }
+    static constexpr Color4B kScreen{0, 0, 80, 255};
 };
 
 TEST_F(TextureDensityTest, ContentSizesAreTheSameAtEverySetAndSpritesKeepTheirsWhenTheSetChanges) {
@@ -257,20 +268,14 @@ TEST_F(TextureDensityTest, ClearBordersAreCutOffButTheSpriteDrawsWhereItDid) {
     EXPECT_EQ(Texture::getLiveBytes(), 22u * 12u * 4u);
 
     HeadlessHost host(100, 100);
-    ASSERT_TRUE(host.init());
-    director()->setDesignResolutionSize(100, 100, ResolutionPolicy::SHOW_ALL);
-    host.setClearColor(Color4B(0, 0, 80, 255));
-    Scene* scene = runScene();
-    RefPtr<Sprite> s = Sprite::create("frame.png");
-    s->setPosition(50, 50);
+    RefPtr<Sprite> s = showInTheMiddle(host, "frame.png");
     s->setFlippedX(true);  // mirrored: the block spans x 40..60 still, being centred
-    scene->addChild(s.get());
     host.draw();
     EXPECT_TRUE(near(host.readPixel(41, 51), Color4B(250, 200, 0, 255)));
     EXPECT_TRUE(near(host.readPixel(58, 58), Color4B(250, 200, 0, 255)));
-    EXPECT_TRUE(near(host.readPixel(37, 55), Color4B(0, 0, 80, 255)));
-    EXPECT_TRUE(near(host.readPixel(50, 62), Color4B(0, 0, 80, 255)));
-    EXPECT_TRUE(near(host.readPixel(5, 5), Color4B(0, 0, 80, 255)));
+    EXPECT_TRUE(near(host.readPixel(37, 55), kScreen));
+    EXPECT_TRUE(near(host.readPixel(50, 62), kScreen));
+    EXPECT_TRUE(near(host.readPixel(5, 5), kScreen));
 
     // A rectangle wholly in the cut-off border draws nothing, yet keeps its size.
     RefPtr<Sprite> air = Sprite::create("frame.png", Rect(0, 0, 30, 30));
@@ -290,13 +295,7 @@ TEST_F(TextureDensityTest, AnEvenBorderIsCutOffAndDrawnInItsColour) {
     EXPECT_EQ(t->getBorderColor(), dim);
 
     HeadlessHost host(100, 100);
-    ASSERT_TRUE(host.init());
-    director()->setDesignResolutionSize(100, 100, ResolutionPolicy::SHOW_ALL);
-    host.setClearColor(Color4B(0, 0, 80, 255));
-    Scene* scene = runScene();
-    RefPtr<Sprite> s = Sprite::create("menu.png");
-    s->setPosition(50, 50);
-    scene->addChild(s.get());
+    RefPtr<Sprite> s = showInTheMiddle(host, "menu.png");
     auto over = [](Color4B c, float alpha, Color4B under) {
         auto mix = [&](int a, int b) {
             return static_cast<uint8_t>(std::lround(a * alpha + b * (1 - alpha)));
@@ -307,10 +306,10 @@ TEST_F(TextureDensityTest, AnEvenBorderIsCutOffAndDrawnInItsColour) {
         SCOPED_TRACE(opacity);
         s->setOpacity(static_cast<uint8_t>(opacity * 255));
         host.draw();
-        const Color4B dimmed = over(dim, dim.a / 255.0f * opacity, Color4B(0, 0, 80, 255));
+        const Color4B dimmed = over(dim, dim.a / 255.0f * opacity, kScreen);
         for (auto [x, y] : {std::pair{5, 5}, {95, 50}, {50, 95}, {10, 50}, {28, 50}})
             EXPECT_TRUE(near(host.readPixel(x, y), dimmed, 4)) << x << ", " << y;
-        EXPECT_TRUE(near(host.readPixel(50, 50), over(panel, opacity, Color4B(0, 0, 80, 255)), 4));
+        EXPECT_TRUE(near(host.readPixel(50, 50), over(panel, opacity, kScreen), 4));
     }
 }
 
