@@ -63,6 +63,14 @@ int FingerIds::release(int64_t device, int64_t finger) {
     return id;
 }
 
+std::vector<int> FingerIds::releaseAll() {
+    std::vector<int> ids;
+    for (const auto& kv : ids_)
+        ids.push_back(kv.second);
+    ids_.clear();
+    return ids;
+}
+
 // --- pacing -----------------------------------------------------------------------------------------
 
 double FramePacer::beginFrame(double now) {
@@ -331,11 +339,13 @@ void DesktopWindow::handleEvent(const SDL_Event& e) {
                     }
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    // A button release that happens elsewhere never comes back to us.
+                    // A release that happens elsewhere never comes back to us: let go of every finger.
                     if (mouseDown_) {
                         mouseDown_ = false;
                         queueTouch(TouchPhase::Cancelled, FingerIds::kMouseId, mouseLast_);
                     }
+                    for (int id : fingers_.releaseAll())
+                        queueTouch(TouchPhase::Cancelled, id, mouseLast_);
                     break;
                 default:
                     break;

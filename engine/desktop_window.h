@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/director.h"
 #include "engine/sdl_texture_loader.h"
@@ -49,6 +50,8 @@ class FingerIds {
     int release(int64_t device, int64_t finger);
     size_t size() const { return ids_.size(); }
     void clear() { ids_.clear(); }
+    // Every finger that is down (all free again afterwards), for cancelling them.
+    std::vector<int> releaseAll();
 
   private:
     std::map<std::pair<int64_t, int64_t>, int> ids_;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/desktop_window.h"
 #include "engine/geometry.h"
 #include "engine/renderer.h"
 #include "engine/sdl_texture_loader.h"
@@ -33,9 +35,14 @@ class HeadlessHost {
     void enterBackground();
     void enterForeground();
 
-    // Runs director frames of `dt` seconds, each drawn when drawing every frame, else without drawing.
+    // Runs director frames of `dt` seconds, each drawn when drawing every frame, else without drawing; in
+    // real time, each frame also waits for its dt.
     void step(int frames = 1, float dt = 1.0f / 60.0f);
     void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+    // Real time: what the sound device plays lines up with the frames, as a player would hear it.
+    void setRealTime(bool on) {
+        pacer_ = on ? std::optional<FramePacer>(FramePacer(1.0 / 60.0)) : std::nullopt;
+    }
     // Draws the running scene into the surface; the stats of that frame.
     Renderer::Stats draw();
 
@@ -67,6 +74,7 @@ class HeadlessHost {
     bool background_ = false;
     bool drawEveryFrame_ = false;
     RenderTally tally_;
+    std::optional<FramePacer> pacer_;
     Color4B clear_{0, 0, 0, 255};
 };
 

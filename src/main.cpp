@@ -22,6 +22,8 @@ const char* kUsage =
     "  --headless        no window and no sound device; needs --frames N or --drive\n"
     "  --frames N        headless: run N frames of 1/60 s, then exit\n"
     "  --drive           headless: read driver commands on standard input (see README)\n"
+    "  --audio           headless: play sound on SDL_AUDIODRIVER's driver (disk: records to\n"
+    "                    SDL_DISKAUDIOFILE) and keep real time, each frame waiting for its dt\n"
     "  --size WxH        headless: draw every frame on a W x H pixel screen (letterboxed), for measuring\n";
 
 int usageError(const std::string& message) {
@@ -94,14 +96,16 @@ int main(int argc, char** argv) {
             options.headless = true;
         } else if (arg == "--drive") {
             drive = true;
+        } else if (arg == "--audio") {
+            options.audio = true;
         } else if (arg == "--fullscreen") {
             fullscreen = true;
         } else {
             return usageError("unknown option " + arg);
         }
     }
-    if ((haveFrames || drive || haveSize) && !options.headless)
-        return usageError("--frames, --drive and --size go with --headless");
+    if ((haveFrames || drive || haveSize || options.audio) && !options.headless)
+        return usageError("--frames, --drive, --size and --audio go with --headless");
     if (options.headless && haveFrames == drive)
         return usageError("--headless needs either --frames N or --drive");
     if (options.assetDir.empty()) options.assetDir = app::Runtime::findAssetDir(argv[0]);
@@ -121,6 +125,7 @@ int main(int argc, char** argv) {
     engine::HeadlessHost host(width, height);
     host.init();  // without a renderer the game still runs; screenshots then fail with an error
     host.setDrawEveryFrame(haveSize);
+    host.setRealTime(options.audio);
     if (!host.start(runtime.game())) return 1;
     if (haveFrames) {
         host.step(static_cast<int>(frames));

@@ -132,7 +132,7 @@ void BaseEyecatch::createEyecatchAction(engine::Sprite* sprite) {
 void BaseEyecatch::endEyecatchAction() {
     if (engine::Sprite* image = getContentImage()) image->setVisible(false);
     if (currentIndex_ >= 0 && currentIndex_ < static_cast<int>(returnStates_.size()))
-        getState()->changeState(returnStates_[currentIndex_]);
+        getState()->changeStateFrom(changeStates_[currentIndex_], returnStates_[currentIndex_]);
     else
         engine::log("BaseEyecatch: banner ended without a running triple (index %d); state left as it is",
                     currentIndex_);

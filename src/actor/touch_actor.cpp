@@ -23,6 +23,11 @@ bool TouchActor::isTouchIDRegister(int id) const {
     return std::find(touchIds_.begin(), touchIds_.end(), id) != touchIds_.end();
 }
 
+void TouchActor::touchCancelInfo(engine::Vec2, int touchId) {
+    const float off = data::CommonConstData::INIT_VALUE;
+    touchEndInfo(engine::Vec2(off, off), touchId);
+}
+
 void TouchActor::removeFromParentAndTouch() {
     destory();
     removeFromParent();
@@ -65,6 +70,9 @@ void BaseCheckTouch::touchActor(const std::vector<engine::Touch*>& touches, int 
                 case TOUCH_END:
                     a->touchEndInfo(at, id);
                     break;
+                case TOUCH_CANCEL:
+                    a->touchCancelInfo(at, id);
+                    break;
                 default:
                     break;
             }
@@ -80,6 +88,9 @@ void BaseCheckTouch::onTouchesMoved(const std::vector<engine::Touch*>& touches) 
 }
 void BaseCheckTouch::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
     touchActor(touches, TOUCH_END);
+}
+void BaseCheckTouch::onTouchesCancelled(const std::vector<engine::Touch*>& touches) {
+    touchActor(touches, TOUCH_CANCEL);
 }
 
 }  // namespace lib

@@ -13,6 +13,9 @@ class TouchActor : public Actor {
     virtual void touchBeginInfo(engine::Vec2 location, int touchId) = 0;
     virtual void touchMoveInfo(engine::Vec2 location, int touchId) = 0;
     virtual void touchEndInfo(engine::Vec2 location, int touchId) = 0;
+    // The platform took the finger away (focus lost, a system gesture). By default an end far off every
+    // actor, so each one lets go of the finger and nothing is pressed.
+    virtual void touchCancelInfo(engine::Vec2 location, int touchId);
 
     void addTouchID(int id);
     void removeTouchID(int id);
@@ -31,6 +34,7 @@ class BaseCheckTouch : public Actor {
     static constexpr int TOUCH_BEGIN = 0;
     static constexpr int TOUCH_MOVE = 1;
     static constexpr int TOUCH_END = 2;
+    static constexpr int TOUCH_CANCEL = 3;
 
     static engine::RefPtr<BaseCheckTouch> create() { return engine::createWithInit<BaseCheckTouch>(); }
     bool init() override;
@@ -47,6 +51,7 @@ class BaseCheckTouch : public Actor {
     void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void onTouchesMoved(const std::vector<engine::Touch*>& touches) override;
     void onTouchesEnded(const std::vector<engine::Touch*>& touches) override;
+    void onTouchesCancelled(const std::vector<engine::Touch*>& touches) override;
 
   private:
     std::vector<engine::RefPtr<TouchActor>> actors_;

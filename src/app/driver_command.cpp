@@ -82,15 +82,17 @@ bool parseDriverCommand(const std::string& line, DriverCommand& c, std::string& 
     }
     if (cmd == "touch") {
         c.kind = K::Touch;
-        if (w.size() < 4 || w.size() > 5) return fail("usage: touch begin|move|end X Y [ID]");
+        if (w.size() < 4 || w.size() > 5) return fail("usage: touch begin|move|end|cancel X Y [ID]");
         if (w[1] == "begin")
             c.phase = engine::TouchPhase::Began;
         else if (w[1] == "move")
             c.phase = engine::TouchPhase::Moved;
         else if (w[1] == "end")
             c.phase = engine::TouchPhase::Ended;
+        else if (w[1] == "cancel")
+            c.phase = engine::TouchPhase::Cancelled;
         else
-            return fail("touch: phase must be begin, move or end");
+            return fail("touch: phase must be begin, move, end or cancel");
         if (!parseFloat(w[2], c.x) || !parseFloat(w[3], c.y)) return fail("touch: X and Y must be numbers");
         long long id = 0;
         if (w.size() == 5 && (!parseInt(w[4], id) || id < 0 || id > kMaxTouchId))

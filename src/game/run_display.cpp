@@ -176,7 +176,7 @@ void GameGoalUI::updateGame(float) {
 }
 
 void GameGoalUI::endAction() {
-    getState()->changeState(data::State::FLOW_GAME_RESULT);
+    getState()->changeStateFrom(data::State::FLOW_GAME_CLEAR, data::State::FLOW_GAME_RESULT);
 }
 
 }  // namespace game

@@ -104,7 +104,7 @@ void GoalMedalLabel::soundScaleAction() {
 }
 
 void GoalMedalLabel::endScaleAction() {
-    getState()->changeState(State::FLOW_GOAL_MEDAL_MESSAGE);
+    getState()->changeStateFrom(State::FLOW_GOAL_MEDAL_ACTION, State::FLOW_GOAL_MEDAL_MESSAGE);
 }
 
 void GoalMedalLabel::updateGame(float) {
@@ -215,7 +215,7 @@ void GoalMedalMessage::updateGame(float) {
 }
 
 void GoalMedalMessage::touchEndInfo(engine::Vec2 location, int) {
-    if (!isVisible() || !isTouchArea(location)) return;
+    if (!isVisible() || !isStateRegister() || !isTouchArea(location)) return;
     if (BaseActionFactory* stars = starEffectOf(getScene())) {
         stars->endAction();
         stars->setVisible(false);

@@ -20,6 +20,15 @@ void SingletonGameState::resetInstance() {
     g_state = nullptr;
 }
 
+bool SingletonGameState::changeStateFrom(int from, int to) {
+    if (state_ != from) {
+        engine::log("flow: %d -> %d skipped, the state is already %d", from, to, state_);
+        return false;
+    }
+    state_ = to;
+    return true;
+}
+
 SingletonChangeScene* SingletonChangeScene::getInstance() {
     if (!g_change) g_change = new SingletonChangeScene();
     return g_change;
@@ -41,26 +50,30 @@ bool SingletonChangeScene::begin(data::ChangeSceneData::SCENE_KIND kind) {
     return true;
 }
 
-void SingletonChangeScene::changeScene(data::ChangeSceneData::SCENE_KIND kind, float fadeTime) {
-    if (!begin(kind)) return;
+bool SingletonChangeScene::changeScene(data::ChangeSceneData::SCENE_KIND kind, float fadeTime) {
+    if (!begin(kind)) return false;
     engine::RefPtr<engine::Scene> scene = table_->createScene(kind);
     if (!scene) {
         engine::log("scene change: no scene of kind %d", static_cast<int>(kind));
-        return;
+        lock_ = false;  // nothing will load to release it
+        return false;
     }
     engine::Director::getInstance()->replaceScene(scene.get(), fadeTime > 0.0f ? fadeTime : 0.0f);
+    return true;
 }
 
-void SingletonChangeScene::pushScene(data::ChangeSceneData::SCENE_KIND kind, float fadeTime,
+bool SingletonChangeScene::pushScene(data::ChangeSceneData::SCENE_KIND kind, float fadeTime,
                                      int returnState) {
-    if (!begin(kind)) return;
+    if (!begin(kind)) return false;
     returnState_ = returnState;
     engine::RefPtr<engine::Scene> scene = table_->createScene(kind);
     if (!scene) {
         engine::log("scene change: no scene of kind %d", static_cast<int>(kind));
-        return;
+        lock_ = false;  // nothing will load to release it
+        return false;
     }
     engine::Director::getInstance()->pushScene(scene.get(), fadeTime > 0.0f ? fadeTime : 0.0f);
+    return true;
 }
 
 void SingletonChangeScene::popScene() {

@@ -14,6 +14,9 @@ class SingletonGameState {
 
     // No checks, no notification: readers poll it.
     void changeState(int state) { state_ = state; }
+    // For the end of an animation: moves on only if the flow is still where the animation began, so a
+    // late end cannot pull the game back. False, with a log line, when the state has moved on.
+    bool changeStateFrom(int from, int to);
     int state() const { return state_; }
 
   private:
@@ -25,10 +28,11 @@ class SingletonChangeScene {
     static SingletonChangeScene* getInstance();
     static void resetInstance();
 
-    // Replaces the running scene with a new one of this kind; dropped while the change lock is set.
-    void changeScene(data::ChangeSceneData::SCENE_KIND kind, float fadeTime);
+    // Replaces the running scene with a new one of this kind; dropped (false) while the change lock is set,
+    // so a caller that must get there asks again later.
+    bool changeScene(data::ChangeSceneData::SCENE_KIND kind, float fadeTime);
     // Pushes a new scene over the running one and remembers the state to restore on pop.
-    void pushScene(data::ChangeSceneData::SCENE_KIND kind, float fadeTime, int returnState);
+    bool pushScene(data::ChangeSceneData::SCENE_KIND kind, float fadeTime, int returnState);
     // Pops the pushed scene and restores the remembered state; nothing when no push is pending.
     void popScene();
     // Called by the new scene once it has loaded.

@@ -30,10 +30,10 @@ void LogoScene::createContents() {
 void LogoScene::updateGame(float dt) {
     if (getState()->state() != data::State::FLOW_LOGO_START) return;
     elapsed_ += dt;
-    if (elapsed_ >= 1.0f) {
-        getChangeScene()->changeScene(data::ChangeSceneData::SCENE_KIND_TITLE, 0.5f);
+    // A request that meets the change lock (a long first frame reaches the second before the lock's
+    // release) is asked again next frame rather than leaving the logo up for ever.
+    if (elapsed_ >= 1.0f && getChangeScene()->changeScene(data::ChangeSceneData::SCENE_KIND_TITLE, 0.5f))
         unschedule(&LogoScene::updateGame);
-    }
 }
 
 }  // namespace logo

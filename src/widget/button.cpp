@@ -221,6 +221,7 @@ void TrembleButton::touchEndInfo(engine::Vec2 location, int) {
     if (!isScrollRelease()) {
         executePending_ = true;
         executePoint_ = location;
+        releaseState_ = getState()->state();
     }
 }
 
@@ -242,12 +243,29 @@ void TrembleButton::actionTrembleButton() {
                      .get());
 }
 
+bool TrembleButton::isPressStillDue() const {
+    return isRunning() && getButtonImage() && !isDisableButton() && isStateRegister() &&
+           getState()->state() == releaseState_;
+}
+
 void TrembleButton::touchEndAction() {
     if (executePending_) {
         executePending_ = false;
-        executeContent(executePoint_, "End");
+        if (isPressStillDue())
+            executeContent(executePoint_, "End");
+        else
+            engine::log("TrembleButton: press of tag %d dropped: released in state %d, due in state %d",
+                        getTag(), releaseState_, getState()->state());
     }
     trembleRunning_ = false;
+}
+
+void TrembleButton::onExit() {
+    if (executePending_) {
+        executePending_ = false;
+        engine::log("TrembleButton: press of tag %d dropped: its scene left the screen", getTag());
+    }
+    BaseButton::onExit();
 }
 
 // --- ToggleButton -----------------------------------------------------------------------------------

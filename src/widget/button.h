@@ -105,6 +105,8 @@ class TrembleButton : public BaseButton {
     void touchMoveInfo(engine::Vec2 location, int touchId) override;
     void touchEndInfo(engine::Vec2 location, int touchId) override;
     void changeButtonImage(bool) override {}
+    // A press still waiting for its tremble belongs to the scene that was running: leaving it drops it.
+    void onExit() override;
 
     // The usual set-up of a game button: its tag, its place, one image for all three faces, and the flow
     // states in which it takes touches.
@@ -119,10 +121,15 @@ class TrembleButton : public BaseButton {
     bool isExecutePending() const { return executePending_; }
 
   private:
+    // The press comes due 0.3 s after the release; by then the flow may have moved on (a miss ended the
+    // run, another button changed the scene). It acts only where it still could have been pressed.
+    bool isPressStillDue() const;
+
     bool touchSoundPlayed_ = false;
     bool trembleRunning_ = false;
     bool executePending_ = false;
     engine::Vec2 executePoint_;
+    int releaseState_ = data::INIT_VALUE_INT;  // the flow state the pending press was released in
 };
 
 // A two-state switch that flips on release; on shows the selected face.

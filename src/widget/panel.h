@@ -55,6 +55,7 @@ class BaseSwipe : public TouchArea {
     void touchBeginInfo(engine::Vec2 location, int touchId) override;
     void touchMoveInfo(engine::Vec2 location, int touchId) override;
     void touchEndInfo(engine::Vec2 location, int touchId) override;
+    void touchCancelInfo(engine::Vec2, int) override { resetSwipe(); }  // no swipe from a lost finger
     // One of data::CommonConstData::COLLISION_UP, _DOWN, _LEFT, _RIGHT.
     virtual void executeSwipe(int direction) = 0;
 

@@ -81,6 +81,15 @@ void BaseScrollManager::touchEndInfo(engine::Vec2 location, int) {
     isMoveTouch_ = false;
 }
 
+void BaseScrollManager::touchCancelInfo(engine::Vec2, int) {
+    scrollAcceleration_ = 0.0f;
+    scrollMovePoint_ = kUnset;
+    scrollPrevMovePoint_ = kUnset;
+    isScrollTouch_ = false;
+    isMoveTouchComplete_ = false;
+    isMoveTouch_ = false;
+}
+
 void BaseScrollManager::calcTouchAcceleration(engine::Vec2 location) {
     if (isSet(scrollMovePoint_) && isSet(scrollPrevMovePoint_))
         scrollAcceleration_ = location.y - scrollPrevMovePoint_.y;

@@ -23,6 +23,8 @@ class BaseScrollManager : public BaseManager, public LoadFunction {
     void touchBeginInfo(engine::Vec2 location, int touchId) override;
     void touchMoveInfo(engine::Vec2 location, int touchId) override;
     void touchEndInfo(engine::Vec2 location, int touchId) override;
+    // Lets go of the list where it stands: no press and no fling.
+    void touchCancelInfo(engine::Vec2 location, int touchId) override;
 
     // The rest position (the top of the scroll range); the list moves there.
     void setScrollStartPosition(engine::Vec2 position);

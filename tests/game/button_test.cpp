@@ -137,6 +137,90 @@ TEST_F(ButtonTest, TrembleSoundsOnLandingAndReenteringAndPressesOnce0_3SecondsAf
     EXPECT_EQ(sounds(), 2);  // nothing at release
 }
 
+TEST_F(ButtonTest, ATremblePressThatComesDueWhereItCouldNotHaveBeenPressedIsDropped) {
+    struct Case {
+        const char* name;
+        std::function<void(Tremble*)> meanwhile;  // done 0.1 s into the tremble
+        bool presses;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](Tremble*) {}, true},
+        {"the state moves to another enabled state",
+         [this](Tremble* b) {
+             b->addEnableState(State::FLOW_TITLE_LOAD);
+             setState(State::FLOW_TITLE_LOAD);
+         },
+         false},
+        {"the state moves to one it is not enabled in", [this](Tremble*) { setState(State::FLOW_GAME_PLAY); },
+         false},
+        {"the state leaves and comes back",
+         [this](Tremble*) {
+             setState(State::FLOW_GAME_PLAY);
+             step();
+             setState(State::FLOW_TITLE_START);
+         },
+         true},
+        {"the button is disabled", [](Tremble* b) { b->disableButton(); }, false},
+        {"its scene is suspended and resumed (a pushed scene)",
+         [](Tremble* b) {
+             b->onExit();
+             b->onEnter();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setState(State::FLOW_TITLE_START);
+        step();
+        RefPtr<Tremble> b = add<Tremble>();
+        step();
+        send(TouchPhase::Began, kAt);
+        send(TouchPhase::Ended, kAt);
+        ASSERT_TRUE(b->isExecutePending());
+        step(6);
+        c.meanwhile(b.get());
+        step(30);
+        EXPECT_EQ(b->presses, c.presses ? 1 : 0);
+        EXPECT_FALSE(b->isExecutePending());
+        EXPECT_FALSE(b->isTrembleRunning());
+        b->removeFromParent();
+    }
+    EXPECT_EQ(logCount("TrembleButton: press of tag"), 4);
+}
+
+TEST_F(ButtonTest, ACancelledTouchLeavesEveryButtonUnpressed) {
+    RefPtr<Tremble> tremble = add<Tremble>(Vec2(320, 400));
+    RefPtr<RollButton> normal = add<RollButton>(Vec2(320, 700));
+    RefPtr<Toggle> toggle = add<Toggle>(Vec2(320, 1000));
+    step();
+    // Buttons hear every finger, so one finger at a time: it lands on a button, then the platform takes it
+    // away.
+    touch(TouchPhase::Began, 320, 400, 1);
+    step();
+    ASSERT_FLOAT_EQ(scaleOf(tremble.get()), 1.1f);
+    touch(TouchPhase::Cancelled, 320, 400, 1);
+    step();
+    EXPECT_FLOAT_EQ(scaleOf(tremble.get()), 1.0f);
+    touch(TouchPhase::Began, 320, 700, 2);
+    step();
+    ASSERT_TRUE(normal->getSelectImage()->isVisible());
+    touch(TouchPhase::Cancelled, 320, 700, 2);
+    step();
+    EXPECT_FALSE(normal->getSelectImage()->isVisible());
+    touch(TouchPhase::Began, 320, 1000, 3);
+    touch(TouchPhase::Cancelled, 320, 1000, 3);
+    step(40);
+    EXPECT_FALSE(tremble->isTrembleRunning());
+    EXPECT_FALSE(toggle->isToggleOn());
+    EXPECT_EQ(tremble->presses + normal->presses + toggle->presses, 0);
+    EXPECT_EQ(director()->getTouchDispatcher()->activeTouchCount(), 0u);
+    // The next touch is an ordinary press again.
+    send(TouchPhase::Began, kAt);
+    send(TouchPhase::Ended, kAt);
+    step(25);
+    EXPECT_EQ(tremble->presses, 1);
+}
+
 TEST_F(ButtonTest, TrembleIgnoresAReleaseDuringItsTrembleAndAReleaseOffTheButton) {
     RefPtr<Tremble> b = add<Tremble>();
     tap(200, 400);

@@ -117,6 +117,7 @@ TEST(ProgramCommandLine, BadOptionsPrintTheUsageAndExitTwo) {
         {{"--headless", "--frames", "5", "--size", "8x1920"}, 2},
         {{"--headless", "--frames", "5", "--size", "1080x99999"}, 2},
         {{"--headless", "--frames", "5", "--size", "-1080x1920"}, 2},
+        {{"--audio"}, 2},
         {{"--help"}, 0},
         {{"--headless", "--frames", "5", "--data-dir", "/tmp/hoopstreak-cli-test"}, 0},
         {{"--headless", "--frames", "5", "--size", "360x640", "--data-dir", "/tmp/hoopstreak-cli-test"}, 0},
