@@ -46,7 +46,7 @@ struct Game {
         o.seed = 1;
         runtime = std::make_unique<app::Runtime>(o);
         runtime->open();
-        host = std::make_unique<engine::HeadlessHost>();
+        host = std::make_unique<engine::HeadlessHost>(app::kScreenWidth, app::kScreenHeight);
         host->init();
         host->start(runtime->game());
     }

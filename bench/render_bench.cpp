@@ -29,7 +29,7 @@ RefPtr<Texture> makeTexture(const char* name, int w, int h, Uint8 r, Uint8 g, Ui
 }
 
 struct HeaviestFrame {
-    HeadlessHost host;
+    HeadlessHost host{640, 1136};
     std::vector<RefPtr<Texture>> textures;
     // The same frame as plain SDL draws it: per quad its SDL texture and four vertices in pixels.
     struct PlainQuad {

@@ -80,7 +80,7 @@ class FramePacer {
 };
 
 struct DesktopOptions {
-    std::string title = "Hoop Streak";
+    std::string title;
     // Window size in points; 0 fits the screen (about 80 % of its height, the design's aspect).
     int width = 0;
     int height = 0;

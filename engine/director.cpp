@@ -241,17 +241,20 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
         return;
     }
     design_ = Size(width, height);
+    designSet_ = true;
     computeViewport();
 }
 
 void Director::setFrameSize(float widthPixels, float heightPixels) {
     if (widthPixels <= 0 || heightPixels <= 0) return;  // minimised windows report 0
     frame_ = Size(widthPixels, heightPixels);
+    if (!designSet_) design_ = frame_;
     computeViewport();
 }
 
 void Director::computeViewport() {
-    float s = std::min(frame_.x / design_.x, frame_.y / design_.y);
+    // Nothing to fit before the first frame size.
+    float s = design_.x > 0 && design_.y > 0 ? std::min(frame_.x / design_.x, frame_.y / design_.y) : 1.0f;
     viewport_.scale = s;
     viewport_.width = design_.x * s;
     viewport_.height = design_.y * s;

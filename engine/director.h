@@ -155,8 +155,10 @@ class Director {
     bool sceneChanged_ = false;  // a scene change was carried out this frame
     uint64_t frames_ = 0;
 
-    Size design_{640, 1136};
-    Size frame_{640, 1136};
+    // Until the application sets a design resolution, the frame's pixels stand in for design units.
+    Size design_;
+    Size frame_;
+    bool designSet_ = false;
     Viewport viewport_;
     bool displayStats_ = false;
     bool depthTest_ = false;

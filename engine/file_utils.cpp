@@ -98,12 +98,12 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     return true;
 }
 
-std::string FileUtils::defaultWritablePath() {
+std::string FileUtils::defaultWritablePath(const std::string& appName) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg == '/') return (fs::path(xdg) / "hoopstreak").string();
+    if (xdg && *xdg == '/') return (fs::path(xdg) / appName).string();
     const char* home = std::getenv("HOME");
-    if (home && *home) return (fs::path(home) / ".local/share/hoopstreak").string();
-    return "./hoopstreak-data";
+    if (home && *home) return (fs::path(home) / ".local/share" / appName).string();
+    return "./" + appName + "-data";
 }
 
 }  // namespace engine

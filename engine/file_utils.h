@@ -25,8 +25,9 @@ class FileUtils {
     // is written, synced and renamed over it.
     bool writeFileAtomically(const std::string& path, const std::string& data) const;
 
-    // The default data directory: $XDG_DATA_HOME/hoopstreak, else ~/.local/share/hoopstreak.
-    static std::string defaultWritablePath();
+    // The default data directory of an application: $XDG_DATA_HOME/<appName>, else
+    // ~/.local/share/<appName>, else ./<appName>-data.
+    static std::string defaultWritablePath(const std::string& appName);
 
   private:
     std::string assetPath_;

@@ -19,7 +19,7 @@ class SdlRenderer;
 
 class HeadlessHost {
   public:
-    explicit HeadlessHost(int widthPixels = 640, int heightPixels = 1136);
+    HeadlessHost(int widthPixels, int heightPixels);
     ~HeadlessHost();
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     app::RuntimeOptions options;
     bool fullscreen = false, drive = false, haveFrames = false, haveSize = false;
     unsigned long long frames = 0;
-    int width = 640, height = 1136;
+    int width = app::kScreenWidth, height = app::kScreenHeight;
 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
 
     if (!options.headless) {
         engine::DesktopOptions window;
+        window.title = app::kWindowTitle;
         window.fullscreen = fullscreen;
         return engine::runDesktop(runtime.game(), window);
     }

@@ -40,7 +40,7 @@ std::string Runtime::findAssetDir(const std::string& programPath) {
 
 bool Runtime::open() {
     std::string dataDir =
-        options_.dataDir.empty() ? engine::FileUtils::defaultWritablePath() : options_.dataDir;
+        options_.dataDir.empty() ? engine::FileUtils::defaultWritablePath(kDataFolderName) : options_.dataDir;
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!files->setWritablePath(dataDir)) return false;
     files->setAssetPath(options_.assetDir);

@@ -12,6 +12,13 @@
 
 namespace app {
 
+// The folder the saves live in under the user's data directory, and the window's title.
+inline constexpr const char* kDataFolderName = "hoopstreak";
+inline constexpr const char* kWindowTitle = "Hoop Streak";
+// The headless screen unless told otherwise: the design area at one pixel a unit.
+inline constexpr int kScreenWidth = static_cast<int>(GameApp::BASE_WIDTH);
+inline constexpr int kScreenHeight = static_cast<int>(GameApp::BASE_HEIGHT);
+
 struct RuntimeOptions {
     std::string dataDir;   // empty: the XDG data directory
     std::string assetDir;  // empty: found beside the program or under the install prefix

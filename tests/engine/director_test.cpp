@@ -232,6 +232,18 @@ TEST_F(DirectorTest, ShowAllViewportKeepsTheWholeDesignAreaWithBorders) {
     }
 }
 
+TEST_F(DirectorTest, WithoutADesignResolutionTheFramePixelsAreTheUnits) {
+    Director::resetInstance();  // no design size from the fixture: the engine assumes none of its own
+    EXPECT_EQ(director()->getVisibleSize(), Size(0, 0));
+    director()->setFrameSize(300, 500);
+    EXPECT_EQ(director()->getVisibleSize(), Size(300, 500));
+    EXPECT_FLOAT_EQ(director()->getViewport().scale, 1.0f);
+    director()->setDesignResolutionSize(150, 250, ResolutionPolicy::SHOW_ALL);
+    director()->setFrameSize(600, 600);  // a set design size stays through frame changes
+    EXPECT_EQ(director()->getVisibleSize(), Size(150, 250));
+    EXPECT_FLOAT_EQ(director()->getViewport().scale, 2.4f);
+}
+
 TEST_F(DirectorTest, TwoFingerSetReachesEveryTouchLayerOncePerFingerWithDistinctIds) {
     Scene* scene = runScene();
     int count = 0;

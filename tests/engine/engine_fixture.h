@@ -1,4 +1,4 @@
-// A fresh director and empty log capture for every engine test.
+// A fresh director with a portrait design area and empty log capture for every engine test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,8 +14,13 @@ namespace engine::testing {
 
 class EngineTest : public ::testing::Test {
   protected:
+    // The engine has no design size of its own; these tests use a portrait one.
+    static constexpr float kDesignWidth = 640.0f;
+    static constexpr float kDesignHeight = 1136.0f;
+
     void SetUp() override {
         Director::resetInstance();
+        director()->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::SHOW_ALL);
         setLogToStderr(false);
         clearLogs();
     }

@@ -136,17 +136,17 @@ TEST(FileUtilsDefaultPathTest, FollowsXdgDataHomeThenHome) {
         const char* expected;
     };
     const Case cases[] = {
-        {"/xdg/data", "/home/p", "/xdg/data/hoopstreak"},
-        {"relative/data", "/home/p", "/home/p/.local/share/hoopstreak"},  // XDG asks for absolute paths
-        {"", "/home/p", "/home/p/.local/share/hoopstreak"},
-        {nullptr, "/home/p", "/home/p/.local/share/hoopstreak"},
-        {nullptr, nullptr, "./hoopstreak-data"},
-        {nullptr, "", "./hoopstreak-data"},
+        {"/xdg/data", "/home/p", "/xdg/data/someapp"},
+        {"relative/data", "/home/p", "/home/p/.local/share/someapp"},  // XDG asks for absolute paths
+        {"", "/home/p", "/home/p/.local/share/someapp"},
+        {nullptr, "/home/p", "/home/p/.local/share/someapp"},
+        {nullptr, nullptr, "./someapp-data"},
+        {nullptr, "", "./someapp-data"},
     };
     for (const Case& c : cases) {
         ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
         ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(FileUtils::defaultWritablePath(), c.expected)
+        EXPECT_EQ(FileUtils::defaultWritablePath("someapp"), c.expected)
             << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
     }
 }

@@ -51,7 +51,7 @@ class HeadlessHostTest : public MediaTest {};
 
 TEST_F(HeadlessHostTest, RunsAndTakesScreenshotsWithNoDisplayAtAll) {
     NoDisplay none;
-    HeadlessHost host;
+    HeadlessHost host(640, 1136);
     ASSERT_TRUE(host.init());
     CountingApp app;
     ASSERT_TRUE(host.start(app));
@@ -74,7 +74,7 @@ TEST_F(HeadlessHostTest, RunsAndTakesScreenshotsWithNoDisplayAtAll) {
 }
 
 TEST_F(HeadlessHostTest, BackgroundAndForegroundReachTheAppOncePerChange) {
-    HeadlessHost host;
+    HeadlessHost host(640, 1136);
     ASSERT_TRUE(host.init());
     CountingApp app;
     host.enterBackground();  // before start: no application yet

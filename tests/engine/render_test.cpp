@@ -44,7 +44,7 @@ class RenderTest : public MediaTest {
   protected:
     void SetUp() override {
         MediaTest::SetUp();
-        host_ = std::make_unique<HeadlessHost>();
+        host_ = std::make_unique<HeadlessHost>(640, 1136);
         ASSERT_TRUE(host_->init());
         scene_ = runScene();
         scene_->addChild(ColorLayer::create(kBackground).get());

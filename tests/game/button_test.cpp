@@ -54,7 +54,7 @@ class ButtonTest : public GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
-        host_ = std::make_unique<engine::HeadlessHost>();
+        host_ = std::make_unique<engine::HeadlessHost>(app::kScreenWidth, app::kScreenHeight);
         ASSERT_TRUE(host_->init());  // real image sizes
         ASSERT_TRUE(stepUntilState(State::FLOW_TITLE_START));
         step(40);  // past the fade

@@ -24,7 +24,7 @@ class RunFixture : public GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
-        host_ = std::make_unique<engine::HeadlessHost>();
+        host_ = std::make_unique<engine::HeadlessHost>(app::kScreenWidth, app::kScreenHeight);
         ASSERT_TRUE(host_->init());
     }
     void TearDown() override {
@@ -49,7 +49,7 @@ class RunFixture : public GameFixture {
         shutdown();
         if (wipe) std::filesystem::remove_all(dataDir_);
         launch();
-        host_ = std::make_unique<engine::HeadlessHost>();
+        host_ = std::make_unique<engine::HeadlessHost>(app::kScreenWidth, app::kScreenHeight);
         ASSERT_TRUE(host_->init());
     }
 

@@ -282,7 +282,7 @@ TEST_F(TextActor, ALabelShowsTheValueAsDecimalTextOrTheString) {
 
 // Texts of every strip, left, centred and right aligned on guide ticks, drawn for real.
 TEST_F(TextActor, ScreenshotOfEveryStripInEveryAlignment) {
-    engine::HeadlessHost host;
+    engine::HeadlessHost host(app::kScreenWidth, app::kScreenHeight);
     ASSERT_TRUE(host.init());
     const engine::Color4B background(36, 104, 116, 255);
     layer_->addChild(engine::ColorLayer::create(background).get(), -1);

@@ -136,7 +136,7 @@ class ManagerTest : public GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
-        host_ = std::make_unique<engine::HeadlessHost>();
+        host_ = std::make_unique<engine::HeadlessHost>(app::kScreenWidth, app::kScreenHeight);
         ASSERT_TRUE(host_->init());
         ASSERT_TRUE(stepUntilState(data::State::FLOW_TITLE_START));
         step(40);  // past the fade

@@ -237,7 +237,7 @@ class GameOnJavaHostTest : public JniHostTest {
         // open() installed the desktop host at the build's class path; ours is where the Java class is.
         engine::host::setVM(host_.get());
         engine::host::setHostClassPath(kHostClass);
-        screen_ = std::make_unique<engine::HeadlessHost>();
+        screen_ = std::make_unique<engine::HeadlessHost>(app::kScreenWidth, app::kScreenHeight);
         screen_->init();
         ASSERT_TRUE(screen_->start(runtime_->game()));
     }
