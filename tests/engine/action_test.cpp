@@ -12,7 +12,6 @@ namespace {
 
 using testing::EngineTest;
 
-
 class ActionTest : public EngineTest {
   protected:
     void SetUp() override {
