@@ -147,6 +147,8 @@ TEST_F(GameRunTest, LevelsRaiseTheSpeedAndShrinkTheBandAndTheSpeedKeepsItsDirect
     b->setPositionY(0);
     step();
     ASSERT_GT(b->getBallSpeed(), 0);
+    EXPECT_FLOAT_EQ(b->getBallSpeed(), 10.0f);
+    EXPECT_FLOAT_EQ(band()->calcAreaScale(), 0.3f);
     // Turn it downwards, then raise the level to 2 (count 2).
     b->setPositionY(313);
     step();
@@ -167,11 +169,19 @@ TEST_F(GameRunTest, LevelsRaiseTheSpeedAndShrinkTheBandAndTheSpeedKeepsItsDirect
                  {10, 6, 0.225f, 16.0f}, {71, 17, 0.06f, 29.2f}, {82, 18, 0.05f, 30.4f},
                  {610, 51, 0.05f, 70.0f}};
     for (const Case& c : table) {
-        const int target = game::GameLevelHandler::targetLevel(c.count);
-        EXPECT_EQ(target, c.level) << "count " << c.count;
-        const float size = std::max(0.05f, 0.3f - (target - 1) * 0.015f);
-        EXPECT_NEAR(size, c.band, 1e-6) << "count " << c.count;
-        EXPECT_NEAR(10.0f + (target - 1) * 1.2f, c.speed, 1e-4) << "count " << c.count;
+        EXPECT_EQ(game::GameLevelHandler::targetLevel(c.count), c.level) << "count " << c.count;
+        // Levels never fall: the cases below the count reached so far were the level-1 checks above.
+        if (c.count < counter()->getCount()) continue;
+        // Shot by shot, as the handler rises at most a level for each new count; no five-shot banners.
+        while (counter()->getCount() < c.count) {
+            counter()->updateInfo(1);
+            store()->setBoolForKey(data::DataKey::DATAKEY_BOOL_EYECATCH_SUCCESS_NUM, false);
+            step();
+        }
+        ASSERT_EQ(level()->getLevel(), c.level) << "count " << c.count;
+        step();  // the marker takes the new level's speed in its own step
+        EXPECT_NEAR(band()->calcAreaScale(), c.band, 1e-6) << "count " << c.count;
+        EXPECT_NEAR(std::abs(b->getBallSpeed()), c.speed, 1e-4) << "count " << c.count;
     }
 }
 
@@ -308,9 +318,26 @@ TEST_F(GameRunTest, GoalKeeperKeysThresholdsMarkingAndPercent) {
     for (int i = 1; i <= 7; ++i)
         EXPECT_TRUE(k->isConditionUpdate(i)) << i;  // streak 70 marks all seven, 500 total
     EXPECT_FALSE(k->isConditionSuccess(8));
-    engine::clearLogs();
-    k->updateConditionAllData();  // twice in a row changes nothing
-    EXPECT_EQ(logCount("書き込み"), 0);
+    // Twice in a row changes nothing: every flag reads back as it was, and no achieved condition is
+    // marked for showing again.
+    auto flags = [&] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < k->getConditionSize(); ++i)
+            for (const std::string& key : {k->getConditionSuccessKey(i), k->getConditionUpdateKey(i)}) {
+                std::string text;
+                store()->getStoredText(key, text);
+                texts.push_back(key + "=" + text);
+            }
+        return texts;
+    };
+    const std::vector<std::string> before = flags();
+    k->updateConditionAllData();
+    EXPECT_EQ(flags(), before);
+    for (int i = 1; i <= 7; ++i)
+        w.writeBoolData(k->getConditionUpdateKey(i), false);
+    k->updateConditionAllData();
+    for (int i = 0; i <= 7; ++i)
+        EXPECT_FALSE(k->isConditionUpdate(i)) << i;
     EXPECT_FLOAT_EQ(k->getConditionPercent(), 100.0f * 8 / 15);
 
     k->initGoalData(false);
@@ -324,12 +351,13 @@ TEST_F(GameRunTest, GoalKeeperKeysThresholdsMarkingAndPercent) {
 }
 
 TEST_F(GameRunTest, TitleSoundSwitchAndHighScore) {
-    store()->setIntegerForKey(data::DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_STREAK, 0);
+    step();  // the boot frame upgrades a fresh store, which resets the best
+    store()->setIntegerForKey(data::DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_STREAK, 37);
     ASSERT_TRUE(stepUntilState(State::FLOW_TITLE_START));
     step(40);
     auto* best = dynamic_cast<BaseTextInfo*>(node({data::TitleTag::TITLE_CLASS_TEXT_HIGH_SCORE}));
     ASSERT_NE(best, nullptr);
-    EXPECT_EQ(best->getNumData(), 0);
+    EXPECT_EQ(best->getNumData(), 37);
     auto* audio = engine::AudioEngine::getInstance();
     auto* sound = dynamic_cast<ToggleButton*>(node({data::TitleTag::TITLE_CLASS_BUTTON_SOUND}));
     ASSERT_NE(sound, nullptr);

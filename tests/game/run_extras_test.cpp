@@ -100,12 +100,32 @@ TEST_F(RunExtrasTest, ChargeMaxStaysHiddenAndIsHiddenForGoodInTheClearState) {
     startPlay();
     engine::Node* charge = node({T::GAME_CLASS_EFFECT_CHARGE_MAX});
     ASSERT_NE(charge, nullptr);
-    static_cast<game::GameChargeMaxEffect*>(charge)->viewEffect(true);
+    // viewEffect works on the sprite inside; the node itself is hidden only by the clear state.
+    engine::Sprite* sprite = nullptr;
+    for (const auto& c : charge->getChildren())
+        if (auto* s = dynamic_cast<engine::Sprite*>(c.get())) sprite = s;
+    ASSERT_NE(sprite, nullptr);
+    step(30);
+    EXPECT_FALSE(sprite->isVisible());  // nothing in the game asks for it
+    auto* effect = static_cast<game::GameChargeMaxEffect*>(charge);
+    effect->viewEffect(true);
+    EXPECT_TRUE(sprite->isVisible());
+    EXPECT_EQ(sprite->getOpacity(), 0);
+    step(4);
+    EXPECT_GT(sprite->getOpacity(), 0);  // fading in
+    effect->viewEffect(false);
+    EXPECT_FALSE(sprite->isVisible());
+    const auto opacity = sprite->getOpacity();
+    step(4);
+    EXPECT_EQ(sprite->getOpacity(), opacity);  // its blinking stopped with it
+    effect->viewEffect(true);
     EXPECT_TRUE(charge->isVisible());
     shootMiss();
     ASSERT_TRUE(stepUntilState(State::FLOW_GAME_CLEAR, 200));
     step();
     EXPECT_FALSE(charge->isVisible());
+    step(30);
+    EXPECT_FALSE(charge->isVisible());  // for good
 }
 
 TEST_F(RunExtrasTest, PauseFreezesTheRunAndContinueResumesItExactly) {
