@@ -87,7 +87,7 @@ TEST_F(SoakTest, ManyRunsAndTheStoreAlwaysAgreesWithWhatWasPlayed) {
     tap(320, 448);
     auto keeper = gamedata::GameDataGoalKeeper::create();
     const int n = soakRuns();
-    size_t heapAtRun100 = 0;
+    [[maybe_unused]] size_t heapAtRun100 = 0;  // read only without ASan, whose heap is its own
     int retries = 0, pauses = 0, goalVisits = 0, longRuns = 0;
     for (int run = 1; run <= n; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
