@@ -2,31 +2,16 @@
 // A bad command is answered with an error and changes nothing.
 #pragma once
 
-#include <functional>
 #include <iosfwd>
 #include <string>
 
-#include "engine/headless_host.h"
-
-class GameApp;
-
-namespace engine {
-class Node;
-namespace host {
-class DesktopHost;
-}
-}  // namespace engine
+#include "app/driver_command.h"
 
 namespace app {
 
 class Driver {
   public:
-    struct Hooks {
-        std::function<void(int frames, float dt)> step;
-        std::function<bool(const std::string& path)> screenshot;
-        // What drawing cost and showed since the last call.
-        std::function<engine::HeadlessHost::RenderTally()> render;
-    };
+    using Hooks = DriverHooks;
 
     Driver(GameApp& game, engine::host::DesktopHost& host, Hooks hooks);
 
@@ -36,12 +21,10 @@ class Driver {
     void run(std::istream& in, std::ostream& out);
 
     // The fields of one node as the `node` command prints them.
-    static std::string describeNode(const engine::Node* node);
+    static std::string describeNode(const engine::Node* node) { return describeDriverNode(node); }
 
   private:
-    GameApp& game_;
-    engine::host::DesktopHost& host_;
-    Hooks hooks_;
+    DriverTarget target_;
 };
 
 }  // namespace app

@@ -1,10 +1,20 @@
-// Reading one driver command line into a command, without doing anything: a bad line is an error message.
+// The driver's commands as one table (name, parse, run): reading a line into a command changes nothing, and a
+// bad line is an error message; running a command answers on the output.
 #pragma once
 
+#include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
+#include "engine/headless_host.h"
 #include "engine/touch.h"
+
+class GameApp;
+
+namespace engine::host {
+class DesktopHost;
+}
 
 namespace app {
 
@@ -50,5 +60,26 @@ constexpr int kMaxTouchId = 1000;
 
 // True and the command, or false and why the line is refused.
 bool parseDriverCommand(const std::string& line, DriverCommand& command, std::string& error);
+
+// What the program around the driver does for it.
+struct DriverHooks {
+    std::function<void(int frames, float dt)> step;
+    std::function<bool(const std::string& path)> screenshot;
+    // What drawing cost and showed since the last call.
+    std::function<engine::HeadlessHost::RenderTally()> render;
+};
+
+// What running a command works on.
+struct DriverTarget {
+    GameApp& game;
+    engine::host::DesktopHost& host;
+    DriverHooks hooks;
+};
+
+// Runs a parsed command, writing its answer lines (not the closing "ok"). Empty, or why it could not.
+std::string runDriverCommand(const DriverCommand& command, DriverTarget& target, std::ostream& out);
+
+// The fields of one node as the `node` command prints them.
+std::string describeDriverNode(const engine::Node* node);
 
 }  // namespace app
