@@ -298,12 +298,6 @@ void DesktopWindow::enterForeground() {
 }
 
 void DesktopWindow::handleEvent(const SDL_Event& e) {
-    Director* d = Director::getInstance();
-    const Size design = d->getDesignResolutionSize();
-    auto mouseToDesign = [&](int x, int y) {
-        return getMapping().pointToDesign(Vec2(static_cast<float>(x), static_cast<float>(y)),
-                                          d->getViewport(), design);
-    };
     switch (e.type) {
         case SDL_QUIT:
             closeRequested_ = true;
@@ -318,83 +312,116 @@ void DesktopWindow::handleEvent(const SDL_Event& e) {
             updateFrameSize();
             break;
         case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE:
-                    closeRequested_ = true;
-                    break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-                    // Another size or another screen: the pixels a point takes may have changed too.
-                    updateFrameSize();
-                    break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    minimized_ = true;
-                    enterBackground();
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    if (minimized_) {
-                        minimized_ = false;
-                        enterForeground();
-                    }
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    // A release that happens elsewhere never comes back to us: let go of every finger.
-                    if (mouseDown_) {
-                        mouseDown_ = false;
-                        queueTouch(TouchPhase::Cancelled, FingerIds::kMouseId, mouseLast_);
-                    }
-                    for (int id : fingers_.releaseAll())
-                        queueTouch(TouchPhase::Cancelled, id, mouseLast_);
-                    break;
-                default:
-                    break;
-            }
+            handleWindowEvent(e);
             break;
         case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP:
+            handleMouseEvent(e);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            handleFingerEvent(e);
+            break;
+        case SDL_KEYDOWN:
+            handleKeyEvent(e);
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopWindow::handleWindowEvent(const SDL_Event& e) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            closeRequested_ = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            // Another size or another screen: the pixels a point takes may have changed too.
+            updateFrameSize();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimized_ = true;
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (minimized_) {
+                minimized_ = false;
+                enterForeground();
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A release that happens elsewhere never comes back to us.
+            releaseAllTouches();
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopWindow::releaseAllTouches() {
+    if (mouseDown_) {
+        mouseDown_ = false;
+        queueTouch(TouchPhase::Cancelled, FingerIds::kMouseId, mouseLast_);
+    }
+    for (int id : fingers_.releaseAll())
+        queueTouch(TouchPhase::Cancelled, id, mouseLast_);
+}
+
+void DesktopWindow::handleMouseEvent(const SDL_Event& e) {
+    Director* d = Director::getInstance();
+    auto toDesign = [&](int x, int y) {
+        return getMapping().pointToDesign(Vec2(static_cast<float>(x), static_cast<float>(y)),
+                                          d->getViewport(), d->getDesignResolutionSize());
+    };
+    // Touch screens arrive as fingers; their synthetic mouse events would count twice.
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_)
-                break;
+                return;
             mouseDown_ = true;
-            mouseLast_ = mouseToDesign(e.button.x, e.button.y);
+            mouseLast_ = toDesign(e.button.x, e.button.y);
             queueTouch(TouchPhase::Began, FingerIds::kMouseId, mouseLast_);
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            mouseLast_ = mouseToDesign(e.motion.x, e.motion.y);
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
+            mouseLast_ = toDesign(e.motion.x, e.motion.y);
             queueTouch(TouchPhase::Moved, FingerIds::kMouseId, mouseLast_);
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
-                break;
+                return;
             mouseDown_ = false;
-            mouseLast_ = mouseToDesign(e.button.x, e.button.y);
+            mouseLast_ = toDesign(e.button.x, e.button.y);
             queueTouch(TouchPhase::Ended, FingerIds::kMouseId, mouseLast_);
             break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const Vec2 p =
-                getMapping().fractionToDesign(Vec2(e.tfinger.x, e.tfinger.y), d->getViewport(), design);
-            if (e.type == SDL_FINGERDOWN) {
-                queueTouch(TouchPhase::Began, fingers_.press(e.tfinger.touchId, e.tfinger.fingerId), p);
-            } else if (e.type == SDL_FINGERMOTION) {
-                if (int id = fingers_.find(e.tfinger.touchId, e.tfinger.fingerId); id >= 0)
-                    queueTouch(TouchPhase::Moved, id, p);
-            } else if (int id = fingers_.release(e.tfinger.touchId, e.tfinger.fingerId); id >= 0) {
-                queueTouch(TouchPhase::Ended, id, p);
-            }
-            break;
-        }
-        case SDL_KEYDOWN: {
-            if (e.key.repeat) break;
-            const Key key = keyFromSdl(e.key.keysym.sym);
-            if (key == Key::F11) setFullscreen(!fullscreen_);
-            if (key != Key::Unknown && app_) app_->onKeyDown(key);
-            break;
-        }
         default:
             break;
     }
+}
+
+void DesktopWindow::handleFingerEvent(const SDL_Event& e) {
+    Director* d = Director::getInstance();
+    const Vec2 p = getMapping().fractionToDesign(Vec2(e.tfinger.x, e.tfinger.y), d->getViewport(),
+                                                 d->getDesignResolutionSize());
+    if (e.type == SDL_FINGERDOWN) {
+        queueTouch(TouchPhase::Began, fingers_.press(e.tfinger.touchId, e.tfinger.fingerId), p);
+    } else if (e.type == SDL_FINGERMOTION) {
+        if (int id = fingers_.find(e.tfinger.touchId, e.tfinger.fingerId); id >= 0)
+            queueTouch(TouchPhase::Moved, id, p);
+    } else if (int id = fingers_.release(e.tfinger.touchId, e.tfinger.fingerId); id >= 0) {
+        queueTouch(TouchPhase::Ended, id, p);
+    }
+}
+
+void DesktopWindow::handleKeyEvent(const SDL_Event& e) {
+    if (e.key.repeat) return;
+    const Key key = keyFromSdl(e.key.keysym.sym);
+    if (key == Key::F11) setFullscreen(!fullscreen_);
+    if (key != Key::Unknown && app_) app_->onKeyDown(key);
 }
 
 int runDesktop(Application& app, const DesktopOptions& options) {

@@ -122,7 +122,14 @@ class DesktopWindow {
 
   private:
     void pumpEvents();
+    // One event, handed to its family: the application's lifecycle, the window, the mouse, fingers, keys.
     void handleEvent(const SDL_Event& e);
+    void handleWindowEvent(const SDL_Event& e);
+    void handleMouseEvent(const SDL_Event& e);
+    void handleFingerEvent(const SDL_Event& e);
+    void handleKeyEvent(const SDL_Event& e);
+    // Every finger and the mouse let go, as cancelled touches.
+    void releaseAllTouches();
     void queueTouch(TouchPhase phase, int id, Vec2 design);
     void enterBackground();
     void enterForeground();
