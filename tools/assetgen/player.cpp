@@ -277,151 +277,80 @@ Arm arm(const Frame& f, bool right, P elbow, P hand) {
     return {{s.x + elbow.x, s.y + elbow.y}, {s.x + hand.x, s.y + hand.y}};
 }
 
-std::vector<Frame> frames() {
-    std::vector<Frame> out(17);
-    auto hangL = [](const Frame& f) { return arm(f, false, {-14, 72}, {-12, 146}); };
-    auto hangR = [](const Frame& f) { return arm(f, true, {14, 72}, {12, 146}); };
+// A key pose: the body, both arms relative to their shoulders, and where the ball is.
+struct KeyPose {
+    double lift, crouch, headDrop;
+    Arm left, right;  // elbow and hand from the shoulder
+    P ball;           // screen pixels; with kAboveShoulder, y is the height over the right shoulder
+    double ballR, ballSpin;
+    int flags;
+};
+
+enum PoseFlag { kOnFloor = 1, kThroughHoop = 2, kRimHit = 4, kTrail = 8, kAboveShoulder = 16 };
+
+constexpr Arm kHangL{{-14, 72}, {-12, 146}};
+constexpr Arm kHangR{{14, 72}, {12, 146}};
+
+// clang-format off
+constexpr KeyPose kPoses[] = {
+    // lift crouch head   left arm                 right arm                 ball                                    r   spin  flags
     // 1-2: dribbling at the right side.
-    Frame& f1 = out[0];
-    f1.crouch = 10;
-    f1.left = hangL(f1);
-    f1.right = arm(f1, true, {26, 68}, {40, 126});
-    f1.ball = {kStandX + 88, 802};
-    f1.ballSpin = 0.3;
-    Frame& f2 = out[1];
-    f2.crouch = 24;
-    f2.left = hangL(f2);
-    f2.right = arm(f2, true, {30, 74}, {44, 140});
-    f2.ball = {kStandX + 92, 984};
-    f2.ballSpin = 1.2;
-    f2.ballOnFloor = true;
+    {0,  10, 0,  kHangL,                   {{26, 68}, {40, 126}},    {kStandX + 88, 802},                    30, 0.3, 0},
+    {0,  24, 0,  kHangL,                   {{30, 74}, {44, 140}},    {kStandX + 92, 984},                    30, 1.2, kOnFloor},
     // 3: gathering the ball over the right shoulder, knees bent.
-    Frame& f3 = out[2];
-    f3.crouch = 62;
-    f3.left = arm(f3, false, {-20, 20}, {28, -30});
-    f3.right = arm(f3, true, {36, 14}, {-6, -34});
-    f3.ball = {kStandX + 30, 0};
-    f3.ball.y = bodyOf(f3).shoulderR.y - 62;
+    {0,  62, 0,  {{-20, 20}, {28, -30}},   {{36, 14}, {-6, -34}},    {kStandX + 30, 62},                     30, 0,   kAboveShoulder},
     // 4: jumping, the ball above the head.
-    Frame& f4 = out[3];
-    f4.lift = 40;
-    f4.left = arm(f4, false, {-22, -40}, {12, -98});
-    f4.right = arm(f4, true, {22, -44}, {-18, -100});
-    f4.ball = {kStandX + 8, bodyOf(f4).shoulderR.y - 132};
-    f4.ballR = 29;
+    {40, 0,  0,  {{-22, -40}, {12, -98}},  {{22, -44}, {-18, -100}}, {kStandX + 8, 132},                     29, 0,   kAboveShoulder},
     // 5: released at the top of the jump; the ball flies high over the rim.
-    Frame& f5 = out[4];
-    f5.lift = 62;
-    f5.left = arm(f5, false, {-26, -44}, {10, -84});
-    f5.right = arm(f5, true, {4, -62}, {-26, -128});
-    f5.ball = {kRimX + 6, kRimY - 80};
-    f5.ballR = 25;
-    f5.ballSpin = 0.9;
-    f5.trail = true;
+    {62, 0,  0,  {{-26, -44}, {10, -84}},  {{4, -62}, {-26, -128}},  {kRimX + 6, kRimY - 80},                25, 0.9, kTrail},
     // 6: swish: the ball inside the rim, the front of the hoop over it. The player comes down.
-    Frame& f6 = out[5];
-    f6.lift = 26;
-    f6.left = arm(f6, false, {-28, -40}, {8, -80});
-    f6.right = arm(f6, true, {6, -60}, {-20, -122});
-    f6.ball = {kRimX, kRimY + 20};
-    f6.ballR = 24;
-    f6.ballSpin = 1.4;
-    f6.throughHoop = true;
+    {26, 0,  0,  {{-28, -40}, {8, -80}},   {{6, -60}, {-20, -122}},  {kRimX, kRimY + 20},                    24, 1.4, kThroughHoop},
     // 7: out of the net.
-    Frame& f7 = out[6];
-    f7.crouch = 18;
-    f7.left = arm(f7, false, {-30, 40}, {-20, 110});
-    f7.right = arm(f7, true, {10, -56}, {-6, -118});
-    f7.ball = {kRimX, kRimY + kNetDepth + 28};
-    f7.ballR = 24;
-    f7.ballSpin = 1.8;
+    {0,  18, 0,  {{-30, 40}, {-20, 110}},  {{10, -56}, {-6, -118}},  {kRimX, kRimY + kNetDepth + 28},        24, 1.8, 0},
     // 8: it bounces under the hoop.
-    Frame& f8 = out[7];
-    f8.crouch = 8;
-    f8.left = hangL(f8);
-    f8.right = arm(f8, true, {30, 40}, {24, 110});
-    f8.ball = {kRimX + 4, kFloorTop + 4};
-    f8.ballR = 25;
-    f8.ballSpin = 2.2;
-    f8.ballOnFloor = true;
+    {0,  8,  0,  kHangL,                   {{30, 40}, {24, 110}},    {kRimX + 4, kFloorTop + 4},             25, 2.2, kOnFloor},
     // 9-11: a fist pump and both arms up while the ball bounces back.
-    Frame& f9 = out[8];
-    f9.left = hangL(f9);
-    f9.right = arm(f9, true, {52, 10}, {46, -62});
-    f9.ball = {kRimX + 22, 560};
-    f9.ballR = 26;
-    f9.ballSpin = 2.6;
-    Frame& f10 = out[9];
-    f10.lift = 14;
-    f10.left = arm(f10, false, {-46, -30}, {-78, -100});
-    f10.right = arm(f10, true, {46, -30}, {78, -100});
-    f10.ball = {kRimX + 48, 690};
-    f10.ballR = 28;
-    f10.ballSpin = 3.0;
-    f10.ballOnFloor = true;
-    Frame& f11 = out[10];
-    f11.crouch = 6;
-    f11.left = arm(f11, false, {-50, 20}, {-64, -40});
-    f11.right = arm(f11, true, {50, 20}, {64, -40});
-    f11.ball = {kStandX + 76, 740};
-    f11.ballR = 29;
-    f11.ballSpin = 3.3;
+    {0,  0,  0,  kHangL,                   {{52, 10}, {46, -62}},    {kRimX + 22, 560},                      26, 2.6, 0},
+    {14, 0,  0,  {{-46, -30}, {-78, -100}}, {{46, -30}, {78, -100}}, {kRimX + 48, 690},                      28, 3.0, kOnFloor},
+    {0,  6,  0,  {{-50, 20}, {-64, -40}},  {{50, 20}, {64, -40}},    {kStandX + 76, 740},                    29, 3.3, 0},
     // 12: ready again, the ball coming back to the right hand (frame 1 follows).
-    Frame& f12 = out[11];
-    f12.crouch = 10;
-    f12.left = hangL(f12);
-    f12.right = arm(f12, true, {28, 64}, {42, 118});
-    f12.ball = {kStandX + 86, 790};
-    f12.ballSpin = 3.6;
+    {0,  10, 0,  kHangL,                   {{28, 64}, {42, 118}},    {kStandX + 86, 790},                    30, 3.6, 0},
     // 13: a miss: the ball hits the right of the rim.
-    Frame& f13 = out[12];
-    f13.lift = 26;
-    f13.left = arm(f13, false, {-28, -40}, {8, -80});
-    f13.right = arm(f13, true, {6, -60}, {-20, -122});
-    f13.ball = {kRimX + kRimRx - 4, kRimY - 22};
-    f13.ballR = 24;
-    f13.ballSpin = 1.2;
-    f13.rimHit = true;
+    {26, 0,  0,  {{-28, -40}, {8, -80}},   {{6, -60}, {-20, -122}},  {kRimX + kRimRx - 4, kRimY - 22},       24, 1.2, kRimHit},
     // 14-15: it flies off to the right and falls.
-    Frame& f14 = out[13];
-    f14.crouch = 12;
-    f14.left = arm(f14, false, {-34, 30}, {-30, 96});
-    f14.right = arm(f14, true, {34, 30}, {30, 96});
-    f14.ball = {kRimX + 128, kRimY - 96};
-    f14.ballR = 25;
-    f14.ballSpin = 2.0;
-    Frame& f15 = out[14];
-    f15.left = hangL(f15);
-    f15.right = hangR(f15);
-    f15.ball = {kRimX + 182, 420};
-    f15.ballR = 26;
-    f15.ballSpin = 2.8;
+    {0,  12, 0,  {{-34, 30}, {-30, 96}},   {{34, 30}, {30, 96}},     {kRimX + 128, kRimY - 96},              25, 2.0, 0},
+    {0,  0,  0,  kHangL,                   kHangR,                   {kRimX + 182, 420},                     26, 2.8, 0},
     // 16: hands on the head while the ball bounces away.
-    Frame& f16 = out[15];
-    f16.left = arm(f16, false, {-30, -40}, {24, -84});
-    f16.right = arm(f16, true, {30, -40}, {-24, -84});
-    f16.ball = {kRimX + 196, 596};
-    f16.ballR = 28;
-    f16.ballSpin = 3.4;
-    f16.ballOnFloor = true;
+    {0,  0,  0,  {{-30, -40}, {24, -84}},  {{30, -40}, {-24, -84}},  {kRimX + 196, 596},                     28, 3.4, kOnFloor},
     // 17: bent over, hands on the knees; the ball rolls off. It stays on screen under the result.
-    Frame& f17 = out[16];
-    f17.crouch = 30;
-    f17.headDrop = 22;
-    f17.left = arm(f17, false, {-22, 78}, {-6, 160});
-    f17.right = arm(f17, true, {22, 78}, {6, 160});
-    f17.ball = {kRimX + 188, 876};
-    f17.ballSpin = 4.1;
-    f17.ballOnFloor = true;
-    return out;
+    {0,  30, 22, {{-22, 78}, {-6, 160}},   {{22, 78}, {6, 160}},     {kRimX + 188, 876},                     30, 4.1, kOnFloor},
+};
+// clang-format on
+
+Frame frameOf(const KeyPose& k) {
+    Frame f;
+    f.lift = k.lift;
+    f.crouch = k.crouch;
+    f.headDrop = k.headDrop;
+    f.left = arm(f, false, k.left.elbow, k.left.hand);
+    f.right = arm(f, true, k.right.elbow, k.right.hand);
+    f.ball = k.ball;
+    if (k.flags & kAboveShoulder) f.ball.y = bodyOf(f).shoulderR.y - k.ball.y;
+    f.ballR = k.ballR;
+    f.ballSpin = k.ballSpin;
+    f.ballOnFloor = k.flags & kOnFloor;
+    f.throughHoop = k.flags & kThroughHoop;
+    f.rimHit = k.flags & kRimHit;
+    f.trail = k.flags & kTrail;
+    return f;
 }
 
 }  // namespace
 
 void addPlayer(std::vector<ImageJob>& jobs) {
-    const std::vector<Frame> all = frames();
-    for (size_t i = 0; i < all.size(); ++i) {
-        const Frame f = all[i];
+    static_assert(std::size(kPoses) == 17);
+    for (size_t i = 0; i < std::size(kPoses); ++i) {
+        const Frame f = frameOf(kPoses[i]);
         jobs.push_back({"content_game_player_" + std::to_string(i + 1) + ".png", kPlayerW, kPlayerH,
                         [f](Canvas& c) { drawFrame(c, f); }});
     }
