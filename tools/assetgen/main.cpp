@@ -76,6 +76,107 @@ void parallelFor(size_t count, Work work) {
         th.join();
 }
 
+// Files that could not be made, each logged once; safe from every worker thread.
+class Failures {
+  public:
+    void add(const std::string& file, const std::string& why) {
+        std::lock_guard lock(mutex_);
+        std::fprintf(stderr, "assetgen: %s: %s\n", file.c_str(), why.c_str());
+        ++count_;
+    }
+    int count() const { return count_; }
+
+  private:
+    std::mutex mutex_;
+    std::atomic<int> count_{0};
+};
+
+std::vector<ImageJob> allImages() {
+    std::vector<ImageJob> images;
+    addBackgrounds(images);
+    addPanels(images);
+    addButtons(images);
+    addGauge(images);
+    addGameEffects(images);
+    addPlayer(images);
+    addDigits(images);
+    addGoals(images);
+    return images;
+}
+
+std::vector<SoundJob> allSounds() {
+    std::vector<SoundJob> sounds;
+    addMusic(sounds);
+    addSoundEffects(sounds);
+    return sounds;
+}
+
+struct Render {
+    size_t job;
+    int density;
+};
+
+// Every image at each of its densities (their folders made); the largest pictures first, so no core is
+// left with one at the end.
+std::vector<Render> planRenders(const std::vector<ImageJob>& images, const std::string& out) {
+    std::vector<Render> renders;
+    std::error_code ec;
+    for (size_t k = 0; k < images.size(); ++k) {
+        for (int d : densitiesFor(images[k].file)) {
+            renders.push_back({k, d});
+            std::filesystem::create_directories(std::filesystem::path(out) / pathAtDensity("", d), ec);
+        }
+    }
+    auto pixels = [&](const Render& r) {
+        return double(images[r.job].width) * images[r.job].height * r.density * r.density;
+    };
+    std::stable_sort(renders.begin(), renders.end(),
+                     [&](const Render& a, const Render& b) { return pixels(a) > pixels(b); });
+    return renders;
+}
+
+// Sounds first: the music is the longest single job, so it starts before the pictures fill the cores.
+// Returns the 1x canvases, kept for the contact sheet.
+std::vector<std::unique_ptr<Canvas>> makeAll(const std::vector<ImageJob>& images,
+                                             const std::vector<SoundJob>& sounds,
+                                             const std::vector<Render>& renders, const std::string& out,
+                                             Failures& failures) {
+    std::vector<std::unique_ptr<Canvas>> canvases(images.size());
+    parallelFor(sounds.size() + renders.size(), [&](size_t i) {
+        if (i < sounds.size()) {
+            const SoundJob& job = sounds[i];
+            std::string why;
+            if (!writeOgg(job.make(), out + "/" + job.file, &why)) failures.add(job.file, why);
+            return;
+        }
+        const Render& r = renders[i - sounds.size()];
+        const ImageJob& job = images[r.job];
+        const std::string file = pathAtDensity(job.file, r.density);
+        auto canvas = std::make_unique<Canvas>(job.width, job.height, r.density);
+        job.draw(*canvas);
+        std::string why;
+        if (!canvas->ok()) {
+            failures.add(file, cairo_status_to_string(cairo_status(canvas->cr())));
+        } else if (!saveImage(canvas->surface(), out + "/" + file, formatOf(job.file), &why)) {
+            failures.add(file, why);
+        }
+        if (r.density == 1) canvases[r.job] = std::move(canvas);
+    });
+    return canvases;
+}
+
+// The desktop icon: the ball on the game's navy, in a rounded square.
+void writeIcon(const std::string& path, Failures& failures) {
+    Canvas icon(256, 256);
+    cairo_t* cr = icon.cr();
+    roundedRect(cr, 8, 8, 240, 240, 48);
+    cairo_set_source_rgb(cr, 0x1B / 255.0, 0x2A / 255.0, 0x4A / 255.0);
+    cairo_fill(cr);
+    drawBall(cr, 128, 128, 92, 0.35);
+    std::string why;
+    if (!saveImage(icon.surface(), path, ImageFormat::Png, &why)) failures.add(path, why);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,89 +198,19 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<ImageJob> images;
-    addBackgrounds(images);
-    addPanels(images);
-    addButtons(images);
-    addGauge(images);
-    addGameEffects(images);
-    addPlayer(images);
-    addDigits(images);
-    addGoals(images);
-    std::vector<SoundJob> sounds;
-    addMusic(sounds);
-    addSoundEffects(sounds);
-
-    std::mutex logMutex;
-    std::atomic<int> failures{0};
-    auto fail = [&](const std::string& file, const std::string& why) {
-        std::lock_guard lock(logMutex);
-        std::fprintf(stderr, "assetgen: %s: %s\n", file.c_str(), why.c_str());
-        ++failures;
-    };
-
-    // Every image at each of its densities; the largest pictures first, so no core is left with one at the
-    // end.
-    struct Render {
-        size_t job;
-        int density;
-    };
-    std::vector<Render> renders;
-    for (size_t k = 0; k < images.size(); ++k) {
-        for (int d : densitiesFor(images[k].file)) {
-            renders.push_back({k, d});
-            std::filesystem::create_directories(std::filesystem::path(options->out) / pathAtDensity("", d),
-                                                ec);
-        }
-    }
-    auto pixels = [&](const Render& r) {
-        return double(images[r.job].width) * images[r.job].height * r.density * r.density;
-    };
-    std::stable_sort(renders.begin(), renders.end(),
-                     [&](const Render& a, const Render& b) { return pixels(a) > pixels(b); });
-
-    // Sounds first: the music is the longest single job, so it starts before the pictures fill the cores.
-    // The 1x canvases are kept for the contact sheet.
-    std::vector<std::unique_ptr<Canvas>> canvases(images.size());
-    const size_t total = sounds.size() + renders.size();
-    parallelFor(total, [&](size_t i) {
-        if (i < sounds.size()) {
-            const SoundJob& job = sounds[i];
-            std::string why;
-            if (!writeOgg(job.make(), options->out + "/" + job.file, &why)) fail(job.file, why);
-            return;
-        }
-        const Render& r = renders[i - sounds.size()];
-        const ImageJob& job = images[r.job];
-        const std::string file = pathAtDensity(job.file, r.density);
-        auto canvas = std::make_unique<Canvas>(job.width, job.height, r.density);
-        job.draw(*canvas);
-        std::string why;
-        if (!canvas->ok()) {
-            fail(file, cairo_status_to_string(cairo_status(canvas->cr())));
-        } else if (!saveImage(canvas->surface(), options->out + "/" + file, formatOf(job.file), &why)) {
-            fail(file, why);
-        }
-        if (r.density == 1) canvases[r.job] = std::move(canvas);
-    });
+    const std::vector<ImageJob> images = allImages();
+    const std::vector<SoundJob> sounds = allSounds();
+    const std::vector<Render> renders = planRenders(images, options->out);
+    Failures failures;
+    std::vector<std::unique_ptr<Canvas>> canvases = makeAll(images, sounds, renders, options->out, failures);
 
     if (!options->sheet.empty()) {
         std::vector<SheetEntry> entries;
         for (size_t k = 0; k < images.size(); ++k)
             entries.push_back({&images[k].file, canvases[k]->surface()});
-        if (!writeContactSheet(entries, options->sheet, &error)) fail(options->sheet, error);
+        if (!writeContactSheet(entries, options->sheet, &error)) failures.add(options->sheet, error);
     }
-    if (!options->icon.empty()) {
-        // The desktop icon: the ball on the game's navy, in a rounded square.
-        Canvas icon(256, 256);
-        cairo_t* cr = icon.cr();
-        roundedRect(cr, 8, 8, 240, 240, 48);
-        cairo_set_source_rgb(cr, 0x1B / 255.0, 0x2A / 255.0, 0x4A / 255.0);
-        cairo_fill(cr);
-        drawBall(cr, 128, 128, 92, 0.35);
-        std::string why;
-        if (!saveImage(icon.surface(), options->icon, ImageFormat::Png, &why)) fail(options->icon, why);
-    }
+    if (!options->icon.empty()) writeIcon(options->icon, failures);
     canvases.clear();
     unloadFont();
     SDL_Quit();
@@ -187,8 +218,8 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("assetgen: %zu images (%zu files at every density) and %zu sounds in %s (%.2f s)\n",
                 images.size(), renders.size(), sounds.size(), options->out.c_str(), seconds);
-    if (failures > 0) {
-        std::fprintf(stderr, "assetgen: %d file(s) could not be written\n", failures.load());
+    if (failures.count() > 0) {
+        std::fprintf(stderr, "assetgen: %d file(s) could not be written\n", failures.count());
         return 1;
     }
     return 0;
