@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/driver.h"
@@ -50,86 +51,74 @@ bool parseSize(const char* text, int& w, int& h) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Args {
     app::RuntimeOptions options;
     bool fullscreen = false, drive = false, haveFrames = false, haveSize = false;
     unsigned long long frames = 0;
     int width = app::kScreenWidth, height = app::kScreenHeight;
+};
 
+// Reads the command line into `a`; an exit status when the program stops here (help, a usage error).
+std::optional<int> parseArgs(int argc, char** argv, Args& a) {
+    app::RuntimeOptions& options = a.options;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) return nullptr;
-            (void)name;
-            return argv[++i];
-        };
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
         } else if (arg == "--data-dir") {
-            const char* v = value("--data-dir");
+            const char* v = value();
             if (!v || !*v) return usageError("--data-dir needs a directory");
             options.dataDir = v;
         } else if (arg == "--assets") {
-            const char* v = value("--assets");
+            const char* v = value();
             if (!v || !*v) return usageError("--assets needs a directory");
             options.assetDir = v;
         } else if (arg == "--seed") {
-            const char* v = value("--seed");
+            const char* v = value();
             unsigned long long n;
             if (!v || !parseCount(v, n) || n > 0xffffffffULL)
                 return usageError("--seed needs a whole number from 0 to 4294967295");
             options.seed = static_cast<uint32_t>(n);
         } else if (arg == "--frames") {
-            const char* v = value("--frames");
-            if (!v || !parseCount(v, frames) || frames > 100000000ULL)
+            const char* v = value();
+            if (!v || !parseCount(v, a.frames) || a.frames > 100000000ULL)
                 return usageError("--frames needs a whole number from 0 to 100000000");
-            haveFrames = true;
+            a.haveFrames = true;
         } else if (arg == "--size") {
-            const char* v = value("--size");
-            if (!v || !parseSize(v, width, height))
+            const char* v = value();
+            if (!v || !parseSize(v, a.width, a.height))
                 return usageError("--size needs WxH, each side from 16 to 8192 pixels");
-            haveSize = true;
+            a.haveSize = true;
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--drive") {
-            drive = true;
+            a.drive = true;
         } else if (arg == "--audio") {
             options.audio = true;
         } else if (arg == "--fullscreen") {
-            fullscreen = true;
+            a.fullscreen = true;
         } else {
             return usageError("unknown option " + arg);
         }
     }
-    if ((haveFrames || drive || haveSize || options.audio) && !options.headless)
+    if ((a.haveFrames || a.drive || a.haveSize || options.audio) && !options.headless)
         return usageError("--frames, --drive, --size and --audio go with --headless");
-    if (options.headless && haveFrames == drive)
+    if (options.headless && a.haveFrames == a.drive)
         return usageError("--headless needs either --frames N or --drive");
     if (options.assetDir.empty()) options.assetDir = app::Runtime::findAssetDir(argv[0]);
+    return std::nullopt;
+}
 
-    app::Runtime runtime(options);
-    if (!runtime.open()) {
-        std::fprintf(stderr, "hoopstreak: cannot use the data directory\n");
-        return 1;
-    }
-
-    if (!options.headless) {
-        engine::DesktopOptions window;
-        window.title = app::kWindowTitle;
-        window.fullscreen = fullscreen;
-        return engine::runDesktop(runtime.game(), window);
-    }
-
-    engine::HeadlessHost host(width, height);
+int runHeadless(app::Runtime& runtime, const Args& a) {
+    engine::HeadlessHost host(a.width, a.height);
     host.init();  // without a renderer the game still runs; screenshots then fail with an error
-    host.setDrawEveryFrame(haveSize);
-    host.setRealTime(options.audio);
+    host.setDrawEveryFrame(a.haveSize);
+    host.setRealTime(a.options.audio);
     if (!host.start(runtime.game())) return 1;
-    if (haveFrames) {
-        host.step(static_cast<int>(frames));
+    if (a.haveFrames) {
+        host.step(static_cast<int>(a.frames));
         return 0;
     }
     app::Driver driver(runtime.game(), runtime.host(),
@@ -138,4 +127,23 @@ int main(int argc, char** argv) {
                         [&host] { return host.takeRenderTally(); }});
     driver.run(std::cin, std::cout);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args a;
+    if (std::optional<int> exit = parseArgs(argc, argv, a)) return *exit;
+
+    app::Runtime runtime(a.options);
+    if (!runtime.open()) {
+        std::fprintf(stderr, "hoopstreak: cannot use the data directory\n");
+        return 1;
+    }
+    if (a.options.headless) return runHeadless(runtime, a);
+
+    engine::DesktopOptions window;
+    window.title = app::kWindowTitle;
+    window.fullscreen = a.fullscreen;
+    return engine::runDesktop(runtime.game(), window);
 }
