@@ -71,55 +71,63 @@ void TouchDispatcher::dispatch() {
         set.clear();
         forLayers.clear();
         for (; i < events.size() && events[i].phase == phase; ++i) {
-            const Event& e = events[i];
-            RefPtr<Touch> touch;
-            if (phase == TouchPhase::Began) {
-                touch = RefPtr<Touch>(new Touch(e.id, e.point));
-                active_[e.id] = touch;
-                claimedBy_.erase(e.id);
-            } else {
-                auto it = active_.find(e.id);
-                if (it == active_.end()) {
-                    log("touch: %s for finger %d that never began ignored",
-                        phase == TouchPhase::Moved       ? "move"
-                        : phase == TouchPhase::Cancelled ? "cancel"
-                                                         : "end",
-                        e.id);
-                    continue;
-                }
-                touch = it->second;
-                // A cancelled finger stays where it was last seen.
-                if (phase != TouchPhase::Cancelled) touch->moveTo(e.point);
-                if (phase != TouchPhase::Moved) active_.erase(it);
-            }
+            RefPtr<Touch> touch = touchOf(events[i]);
+            if (!touch) continue;
             set.push_back(touch);
-
-            // Menus take fingers that begin on one of their items, and keep them to the end.
-            Menu* owner = nullptr;
-            if (phase == TouchPhase::Began) {
-                std::vector<Menu*> menus = menus_;
-                for (Menu* m : menus) {
-                    if (std::find(menus_.begin(), menus_.end(), m) == menus_.end()) continue;
-                    if (m->touchBegan(touch.get())) {
-                        claimedBy_[e.id] = m;
-                        owner = m;
-                        break;
-                    }
-                }
-            } else if (auto c = claimedBy_.find(e.id); c != claimedBy_.end()) {
-                owner = c->second;
-                if (phase == TouchPhase::Moved)
-                    owner->touchMoved(touch.get());
-                else if (phase == TouchPhase::Ended)
-                    owner->touchEnded(touch.get());
-                else
-                    owner->touchCancelled(touch.get());
-                if (phase != TouchPhase::Moved) claimedBy_.erase(e.id);
-            }
-            if (!owner) forLayers.push_back(touch.get());
+            if (!sendToMenu(phase, events[i].id, touch.get())) forLayers.push_back(touch.get());
         }
         if (!forLayers.empty()) deliver(phase, forLayers);
     }
+}
+
+RefPtr<Touch> TouchDispatcher::touchOf(const Event& e) {
+    if (e.phase == TouchPhase::Began) {
+        RefPtr<Touch> touch(new Touch(e.id, e.point));
+        active_[e.id] = touch;
+        claimedBy_.erase(e.id);
+        return touch;
+    }
+    auto it = active_.find(e.id);
+    if (it == active_.end()) {
+        log("touch: %s for finger %d that never began ignored",
+            e.phase == TouchPhase::Moved       ? "move"
+            : e.phase == TouchPhase::Cancelled ? "cancel"
+                                               : "end",
+            e.id);
+        return nullptr;
+    }
+    RefPtr<Touch> touch = it->second;
+    // A cancelled finger stays where it was last seen.
+    if (e.phase != TouchPhase::Cancelled) touch->moveTo(e.point);
+    if (e.phase != TouchPhase::Moved) active_.erase(it);
+    return touch;
+}
+
+bool TouchDispatcher::sendToMenu(TouchPhase phase, int id, Touch* touch) {
+    // Menus take fingers that begin on one of their items, and keep them to the end.
+    if (phase == TouchPhase::Began) {
+        std::vector<Menu*> menus = menus_;
+        for (Menu* m : menus) {
+            if (std::find(menus_.begin(), menus_.end(), m) == menus_.end()) continue;
+            if (m->touchBegan(touch)) {
+                claimedBy_[id] = m;
+                return true;
+            }
+        }
+        return false;
+    }
+    auto c = claimedBy_.find(id);
+    if (c == claimedBy_.end()) return false;
+    Menu* owner = c->second;
+    if (phase == TouchPhase::Moved)
+        owner->touchMoved(touch);
+    else if (phase == TouchPhase::Ended)
+        owner->touchEnded(touch);
+    else
+        owner->touchCancelled(touch);
+    // By id: the menu's handler may have changed the map.
+    if (phase != TouchPhase::Moved) claimedBy_.erase(id);
+    return true;
 }
 
 void TouchDispatcher::deliver(TouchPhase phase, const std::vector<Touch*>& touches) {

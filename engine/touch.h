@@ -58,6 +58,10 @@ class TouchDispatcher {
         int id;
         Vec2 point;
     };
+    // The finger an event moves (a new one when it begins); null for a finger that never began.
+    RefPtr<Touch> touchOf(const Event& e);
+    // Hands the touch to the menu that owns its finger, or that takes it as it begins; false when none does.
+    bool sendToMenu(TouchPhase phase, int id, Touch* touch);
     void deliver(TouchPhase phase, const std::vector<Touch*>& touches);
 
     std::vector<Event> queue_;
