@@ -10,7 +10,8 @@
 #   src/{gamedata,widget,commongame}            the game model and the widgets
 #   src/{title,game,result,goal}                the screens
 #   src/app, src (main.cpp)                     the application: registers the screens, runs the loop
-# tools/assetgen stands alone, tests/engine sees only the engine; other tests, bench and fuzz sit on top.
+# tools/assetgen stands alone, tests/engine sees only the engine (and tests/support); other tests, bench and
+# fuzz sit on top.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -43,7 +44,7 @@ allowed() {
   [ "$from" = "$to" ] && return 0
   case $from in
     tools/assetgen) [ "$to" = tools/assetgen ]; return ;;
-    tests/engine) [ "$to" = engine ] || [ "$to" = engine/jni ]; return ;;
+    tests/engine) [ "$to" = engine ] || [ "$to" = engine/jni ] || [ "$to" = tests/support ]; return ;;
   esac
   local a b
   a=$(layer_of "$from")

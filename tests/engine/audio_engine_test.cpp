@@ -16,6 +16,7 @@
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::AudioEngine;
@@ -50,9 +51,6 @@ enum class Mode { Headless, DummyDevice };
 class AudioEngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/audio_test.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         writeTone(dir_ / "tone.wav", 0.5);
         writeTone(dir_ / "short.wav", 0.05);
         std::ofstream(dir_ / "garbage.ogg") << "this is not a sound";
@@ -68,7 +66,6 @@ class AudioEngineTest : public ::testing::Test {
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
         files_->setAssetPath(oldAssets_);
-        fs::remove_all(dir_);
     }
 
     void start(Mode mode) {
@@ -91,7 +88,8 @@ class AudioEngineTest : public ::testing::Test {
         return raw;
     }
 
-    fs::path dir_;
+    testing_support::TempDir temp_{"audio-test"};
+    fs::path dir_ = temp_.path();
     engine::FileUtils* files_ = nullptr;
     std::string oldAssets_;
     AudioEngine* audio_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::Dictionary;
@@ -29,15 +30,10 @@ std::vector<std::string> keysOf(const Dictionary& d) {
 
 class DictionaryFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/dictionary_test.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        engine::clearLogs();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { engine::clearLogs(); }
     std::string path(const char* name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    testing_support::TempDir temp_{"dictionary-test"};
+    fs::path dir_ = temp_.path();
 };
 
 TEST(DictionaryTest, KeepsInsertionOrderAndReplacesInPlace) {
@@ -206,9 +202,8 @@ namespace {
 
 TEST(DictionaryFileControlTest, TextThatXmlCannotCarryIsRefusedAndTheOldFileKept) {
     setLogToStderr(false);
-    char tmpl[] = "/tmp/hoopstreak-dict-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string path = std::string(tmpl) + "/d.plist";
+    const testing_support::TempDir dir("hoopstreak-dict");
+    const std::string path = (dir / "d.plist").string();
     Dictionary good;
     good.set("k", "v");
     ASSERT_TRUE(DictionaryFile::write(path, good));
@@ -222,7 +217,6 @@ TEST(DictionaryFileControlTest, TextThatXmlCannotCarryIsRefusedAndTheOldFileKept
         ASSERT_NE(back.find("k"), nullptr);
         EXPECT_EQ(*back.find("k"), "v");
     }
-    std::filesystem::remove_all(tmpl);
     setLogToStderr(true);
 }
 

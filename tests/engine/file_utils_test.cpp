@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "engine/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
@@ -41,9 +42,6 @@ class ScopedEnv {
 class FileUtilsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/file_utils_test.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         files_ = FileUtils::getInstance();
         oldAssets_ = files_->getAssetPath();
         oldWritable_ = files_->getWritablePath();
@@ -52,11 +50,11 @@ class FileUtilsTest : public ::testing::Test {
     void TearDown() override {
         files_->setAssetPath(oldAssets_);
         files_->setWritablePath(oldWritable_);
-        fs::remove_all(dir_);
     }
     std::string path(const char* name) const { return (dir_ / name).string(); }
 
-    fs::path dir_;
+    testing_support::TempDir temp_{"file-utils-test"};
+    fs::path dir_ = temp_.path();
     FileUtils* files_ = nullptr;
     std::string oldAssets_, oldWritable_;
 };

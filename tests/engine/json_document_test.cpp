@@ -9,6 +9,7 @@
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::JsonDocument;
@@ -162,9 +163,8 @@ TEST(JsonDocumentTest, MalformedTextGivesAnInvalidNullDocumentAndOneLogLine) {
 }
 
 TEST(JsonDocumentTest, FilesAreFoundUnderTheAssetDirectory) {
-    char tmpl[] = "/tmp/json_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    fs::path dir = tmpl;
+    const testing_support::TempDir temp("json-test");
+    const fs::path& dir = temp.path();
     std::ofstream(dir / "data.json") << kData;
     std::ofstream(dir / "cut.json") << std::string(kData).substr(0, 40);
     auto* files = engine::FileUtils::getInstance();
@@ -185,7 +185,6 @@ TEST(JsonDocumentTest, FilesAreFoundUnderTheAssetDirectory) {
     EXPECT_FALSE(JsonDocument::parseFile(dir.string()).isValid());  // a directory is not a file
 
     files->setAssetPath(oldAssets);
-    fs::remove_all(dir);
 }
 
 }  // namespace

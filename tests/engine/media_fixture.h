@@ -15,6 +15,7 @@
 #include "engine/geometry.h"
 #include "engine/texture.h"
 #include "engine_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::testing {
 
@@ -28,9 +29,6 @@ class MediaTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        char tmpl[] = "/tmp/hoopstreak-media-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         savedAssets_ = FileUtils::getInstance()->getAssetPath();
         FileUtils::getInstance()->setAssetPath(dir_);
         TextureCache::getInstance()->removeAllTextures();
@@ -39,8 +37,6 @@ class MediaTest : public EngineTest {
         TextureCache::getInstance()->removeAllTextures();
         TextureCache::getInstance()->setLoader(nullptr);
         FileUtils::getInstance()->setAssetPath(savedAssets_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
         EngineTest::TearDown();
     }
 
@@ -73,7 +69,8 @@ class MediaTest : public EngineTest {
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-    std::string dir_;
+    testing_support::TempDir temp_{"hoopstreak-media"};
+    std::string dir_ = temp_.str();
     std::string savedAssets_;
 };
 

@@ -15,6 +15,7 @@
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::SettingsStore;
@@ -43,23 +44,18 @@ std::vector<fs::path> filesStartingWith(const fs::path& dir, const std::string& 
 class SettingsStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/settings_test.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         path_ = (dir_ / SettingsStore::kFileName).string();
         engine::clearLogs();
     }
-    void TearDown() override {
-        store_.close();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { store_.close(); }
 
     void reopen() {
         store_.close();
         ASSERT_TRUE(store_.open(path_));
     }
 
-    fs::path dir_;
+    testing_support::TempDir temp_{"settings-test"};
+    fs::path dir_ = temp_.path();
     std::string path_;
     SettingsStore store_;
 };

@@ -7,21 +7,17 @@
 #include "actor/touch_actor.h"
 #include "data/state.h"
 #include "engine/touch.h"
+#include "tests/support/temp_dir.h"
 
 namespace game_testing {
 
 void GameFixture::SetUp() {
-    char tmpl[] = "/tmp/hoopstreak-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dataDir_ = tmpl;
     engine::setLogToStderr(false);
     launch();
 }
 
 void GameFixture::TearDown() {
     shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
     engine::setLogToStderr(true);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/settings_store.h"
 #include "scene/game_state.h"
+#include "tests/support/temp_dir.h"
 
 namespace game_testing {
 
@@ -65,7 +66,8 @@ class GameFixture : public ::testing::Test {
     const std::string& dataDir() const { return dataDir_; }
     app::Runtime& runtime() { return *runtime_; }
 
-    std::string dataDir_;
+    testing_support::TempDir temp_{"hoopstreak-test"};
+    std::string dataDir_ = temp_.str();
     std::unique_ptr<app::Runtime> runtime_;
     std::unique_ptr<engine::HeadlessHost> host_;
 };

@@ -11,6 +11,7 @@
 #include "actor/creator.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace lib::tool {
 void PrintTo(const JsonSplit::JSON_DATA& r, std::ostream* os) {
@@ -28,16 +29,10 @@ class JsonSplitterTest : public ::testing::Test {
     void SetUp() override {
         engine::setLogToStderr(false);
         engine::clearLogs();
-        char tmpl[] = "/tmp/hoopstreak-json-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         split_ = JsonSplit::create();
         ASSERT_TRUE(split_);
     }
-    void TearDown() override {
-        std::filesystem::remove_all(dir_);
-        engine::setLogToStderr(true);
-    }
+    void TearDown() override { engine::setLogToStderr(true); }
     // Writes a file into the test directory and returns its full path.
     std::string file(const std::string& name, const std::string& text) {
         const std::string path = dir_ + "/" + name;
@@ -45,7 +40,8 @@ class JsonSplitterTest : public ::testing::Test {
         return path;
     }
 
-    std::string dir_;
+    testing_support::TempDir temp_{"hoopstreak-json"};
+    std::string dir_ = temp_.str();
     engine::RefPtr<JsonSplit> split_;
 };
 

@@ -12,6 +12,7 @@
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -23,9 +24,6 @@ class SaveFileTest : public ::testing::Test {
     void SetUp() override {
         engine::setLogToStderr(false);
         engine::clearLogs();
-        char tmpl[] = "/tmp/hoopstreak-savefile-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         savedWritable_ = files()->getWritablePath();
         ASSERT_TRUE(files()->setWritablePath(dir_));
         save_ = SaveFile::create();
@@ -33,7 +31,6 @@ class SaveFileTest : public ::testing::Test {
     }
     void TearDown() override {
         files()->setWritablePath(savedWritable_);
-        std::filesystem::remove_all(dir_);
         engine::setLogToStderr(true);
     }
     static engine::FileUtils* files() { return engine::FileUtils::getInstance(); }
@@ -48,7 +45,8 @@ class SaveFileTest : public ::testing::Test {
             s.addData(k, v);
     }
 
-    std::string dir_;
+    testing_support::TempDir temp_{"hoopstreak-savefile"};
+    std::string dir_ = temp_.str();
     std::string savedWritable_;
     engine::RefPtr<SaveFile> save_;
 };

@@ -32,6 +32,7 @@
 #include "result/result_panel.h"
 #include "result/result_review.h"
 #include "scene/game_state.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -223,9 +224,6 @@ class GameOnJavaHostTest : public JniHostTest {
     void SetUp() override {
         JniHostTest::SetUp();
         if (HasFatalFailure()) return;
-        char tmpl[] = "/tmp/hoopstreak-jni-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dataDir_ = tmpl;
         app::Runtime::resetProcessState();
         app::RuntimeOptions options;
         options.dataDir = dataDir_;
@@ -245,8 +243,6 @@ class GameOnJavaHostTest : public JniHostTest {
     void TearDown() override {
         runtime_.reset();
         screen_.reset();
-        std::error_code ec;
-        if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
         JniHostTest::TearDown();
     }
 
@@ -262,7 +258,8 @@ class GameOnJavaHostTest : public JniHostTest {
         touches->queue(engine::TouchPhase::Ended, 0, at);
     }
 
-    std::string dataDir_;
+    testing_support::TempDir temp_{"hoopstreak-jni-test"};
+    std::string dataDir_ = temp_.str();
     std::unique_ptr<app::Runtime> runtime_;
     std::unique_ptr<engine::HeadlessHost> screen_;
 };

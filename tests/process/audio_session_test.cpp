@@ -22,6 +22,7 @@
 #include "game/game_tags.h"
 #include "goal/goal_tags.h"
 #include "result/result_tags.h"
+#include "tests/support/temp_dir.h"
 #include "title/title_scene.h"
 
 namespace process_testing {
@@ -244,9 +245,8 @@ void playLongSession(DriverPlayer& player, DrivenProcess& p, int seconds) {
 }
 
 TEST(AudioSession, ARecordedSessionNeverReachesFullScale) {
-    char tmpl[] = "/tmp/hoopstreak-audio-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const fs::path dir = tmpl;
+    const testing_support::TempDir temp("hoopstreak-audio");
+    const fs::path& dir = temp.path();
     const char* keep = std::getenv("HOOPSTREAK_AUDIO_SESSION_FILE");
     const fs::path raw = keep ? fs::path(keep) : dir / "session.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -261,7 +261,6 @@ TEST(AudioSession, ARecordedSessionNeverReachesFullScale) {
         player.step();
         for (const std::string& line : p.command("log")) {
             if (line.find("no sound device") != std::string::npos) {
-                fs::remove_all(dir);
                 GTEST_SKIP() << "SDL's disk audio driver did not open: " << line;
             }
         }
@@ -312,8 +311,6 @@ TEST(AudioSession, ARecordedSessionNeverReachesFullScale) {
     EXPECT_GE(m.seconds, 0.5 * frames / 60.0) << "the frames ran faster than real time";
     EXPECT_GT(m.peak, 0.1) << "the recording is (nearly) silent";
     EXPECT_EQ(m.fullScale[0] + m.fullScale[1], 0);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "driven_process.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
+#include "tests/support/temp_dir.h"
 
 namespace process_testing {
 namespace {
@@ -61,9 +62,8 @@ void playAndKill(const std::string& dir, std::mt19937& rng, int round, int& last
 
 TEST(CrashSafety, KilledAtRandomMomentsTheStoreKeepsEverythingFlushed) {
     engine::setLogToStderr(false);
-    char tmpl[] = "/tmp/hoopstreak-crash-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    const testing_support::TempDir temp("hoopstreak-crash");
+    const std::string dir = temp.str();
     std::mt19937 rng(12345);
     Seen seen;
     int lastSent = 0;
@@ -96,8 +96,6 @@ TEST(CrashSafety, KilledAtRandomMomentsTheStoreKeepsEverythingFlushed) {
         seen.marker = marker;
         store.close();
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 TEST(ProgramCommandLine, BadOptionsPrintTheUsageAndExitTwo) {

@@ -4,15 +4,15 @@
 #include <filesystem>
 
 #include "driven_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace process_testing {
 namespace {
 
 TEST(Driver, EveryMalformedCommandIsAnsweredWithAnErrorAndChangesNothing) {
-    char tmpl[] = "/tmp/hoopstreak-driver-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    testing_support::TempDir dir("hoopstreak-driver");
     {
-        DrivenProcess p({"--data-dir", tmpl, "--seed", "3", "--assets", HOOPSTREAK_TEST_ASSET_DIR});
+        DrivenProcess p({"--data-dir", dir.str(), "--seed", "3", "--assets", HOOPSTREAK_TEST_ASSET_DIR});
         ASSERT_TRUE(p.started());
         ASSERT_EQ(p.command("step 5").back(), "ok");
         const std::string before = p.command("state").front();
@@ -72,7 +72,6 @@ TEST(Driver, EveryMalformedCommandIsAnsweredWithAnErrorAndChangesNothing) {
         EXPECT_EQ(p.command("quit").back(), "ok");
         EXPECT_EQ(p.finish(), 0);
     }
-    std::filesystem::remove_all(tmpl);
 }
 
 }  // namespace
