@@ -56,7 +56,7 @@
 
   // --- saves: the store's file on an IndexedDB-backed mount ------------------------------------------
 
-  const saves = {usable: true, syncing: false, again: false, warned: false};
+  const saves = {usable: true, syncing: false, again: false, warned: false, stored: false, synced: 0};
   const kStoredNoteKey = 'hoopstreak-stored-note';
 
   function storageTrouble(why) {
@@ -95,9 +95,12 @@
       saves.syncing = false;
       if (err) {
         storageTrouble(err.message || err);  // the next commit tries again
-      } else if (!saves.stored) {
-        saves.stored = true;
-        firstStored();
+      } else {
+        ++saves.synced;
+        if (!saves.stored) {
+          saves.stored = true;
+          firstStored();
+        }
       }
       if (saves.again) {
         saves.again = false;
@@ -131,6 +134,9 @@
       loaded(e);
     }
   }
+
+  // How the saves stand, for tests and curious players.
+  window.hoopstreakStorage = () => ({usable: saves.usable, syncing: saves.syncing, synced: saves.synced});
 
   // --- the module ------------------------------------------------------------------------------------
 

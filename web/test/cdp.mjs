@@ -133,6 +133,10 @@ export class Page {
       await sleep(50);
     }
   }
+  async close() {
+    await this.conn.send('Page.close').catch(() => {});
+    this.conn.close();
+  }
   async screenshot() {
     const r = await this.conn.send('Page.captureScreenshot', {format: 'png'});
     return Buffer.from(r.data, 'base64');
@@ -144,8 +148,10 @@ export class Page {
     await this.conn.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
   }
   async click(x, y) {
-    for (const type of ['mousePressed', 'mouseReleased'])
-      await this.conn.send('Input.dispatchMouseEvent', {type, x, y, button: 'left', clickCount: 1});
+    await this.conn.send('Input.dispatchMouseEvent', {type: 'mouseMoved', x, y});
+    await this.conn.send('Input.dispatchMouseEvent', {type: 'mousePressed', x, y, button: 'left', clickCount: 1});
+    await sleep(40);
+    await this.conn.send('Input.dispatchMouseEvent', {type: 'mouseReleased', x, y, button: 'left', clickCount: 1});
   }
   async key(key, code, keyCode) {
     for (const type of ['keyDown', 'keyUp'])
