@@ -2,20 +2,22 @@
 # The browser build.
 #   scripts/web.sh               builds the site into build-web/site (the libraries once, then cached)
 #   scripts/web.sh serve [PORT]  serves build-web/site on 127.0.0.1 (8080 by default)
+#   scripts/web.sh test          builds, then runs the browser test in headless Chromium
 # The assets come from the native build (build/), whose assetgen draws them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 site=$root/build-web/site
 
-case "${1:-build}" in
-  build) ;;
+mode=${1:-build}
+case "$mode" in
+  build|test) ;;
   serve)
     port=${2:-8080}
     [ -f "$site/index.html" ] || { echo "web: no site yet; run scripts/web.sh first" >&2; exit 1; }
     echo "web: serving $site on http://127.0.0.1:$port/" >&2
     exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
     ;;
-  *) echo "usage: scripts/web.sh [build | serve [PORT]]" >&2; exit 2 ;;
+  *) echo "usage: scripts/web.sh [build | serve [PORT] | test]" >&2; exit 2 ;;
 esac
 
 "$root/scripts/setup.sh"
@@ -26,7 +28,9 @@ start=$(date +%s)
 if [ ! -f "$root/build/build.ninja" ]; then
   cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$root/build" --target assets -j "$jobs"
+targets=(assets)
+[ "$mode" = test ] && targets+=(hoopstreak)  # the native driver the test compares with
+cmake --build "$root/build" --target "${targets[@]}" -j "$jobs"
 
 deps=$("$root/scripts/web-deps.sh")
 
@@ -40,3 +44,9 @@ emcmake cmake -S "$root" -B "$root/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Releas
 cmake --build "$root/build-web" -j "$jobs"
 
 echo "web: built $site in $(($(date +%s) - start)) s" >&2
+
+if [ "$mode" = test ]; then
+  # Node's test runner prints its own summary; the screenshots and transcripts stay for a look.
+  node --experimental-websocket "$root/web/test/browser_test.mjs" "$site" "$root/build/src/hoopstreak" \
+    "$root/build/assets" "$root/build-web/browser-test"
+fi
