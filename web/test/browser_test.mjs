@@ -243,4 +243,49 @@ test('the page plays with touches, mouse and Space, and a second browser keeps t
   }
 });
 
+test('offline the installed page still starts; without WebGL or storage it says so', async () => {
+  const browser = await Browser.launch(profile());
+  const own = await serve(site);  // closed halfway: then only the service worker's copy is there
+  try {
+    const phone = {w: 390, h: 844};
+    let page = await browser.newPage(phone.w, phone.h, 3, true);
+    await page.goto(own.url);
+    await page.waitUntil('window.hoopstreakReady === true', 60000, 'the game to start');
+    await page.waitUntil('!!navigator.serviceWorker.controller', 20000, 'the service worker to take over');
+    await own.close();
+    await page.reload();
+    await page.waitUntil('window.hoopstreakReady === true', 60000, 'the game to start offline');
+    await waitForScene(page, 'TitleScene');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+
+    // A browser that keeps nothing for the page (as some private windows): the game plays, and says once
+    // that progress will not be kept.
+    page = await browser.newPage(phone.w, phone.h, 3, true);
+    await page.beforeScripts("Object.defineProperty(window, 'indexedDB', {get: () => undefined});");
+    await page.goto(server.url);
+    await page.waitUntil('window.hoopstreakReady === true', 60000, 'the game to start without storage');
+    await waitForScene(page, 'TitleScene');
+    assert.match(await page.eval("document.getElementById('message').textContent"), /progress will not be kept/);
+    assert.equal((await page.eval('hoopstreakStorage()')).usable, false);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  } finally {
+    await browser.close();
+  }
+
+  const noGl = await Browser.launch(profile(), ['--disable-webgl', '--disable-3d-apis']);
+  try {
+    const page = await noGl.newPage(390, 844, 3, true);
+    await page.goto(server.url);
+    await page.waitUntil("document.getElementById('message').classList.contains('shown')", 20000, 'a message');
+    assert.match(await page.eval("document.getElementById('message').textContent"), /needs WebGL/);
+    assert.equal(await page.eval("getComputedStyle(document.getElementById('canvas')).display"), 'none');
+    writeFileSync(join(outDir, 'no-webgl.png'), await page.screenshot());
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await noGl.close();
+  }
+});
+
 test.after(() => server.close());

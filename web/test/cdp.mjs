@@ -119,6 +119,15 @@ export class Page {
     await this.conn.send('Page.navigate', {url});
     await loaded;
   }
+  async reload() {
+    const loaded = this.conn.waitFor('Page.loadEventFired', 60000);
+    await this.conn.send('Page.reload', {ignoreCache: true});
+    await loaded;
+  }
+  // Runs before the page's own scripts on every load.
+  async beforeScripts(source) {
+    await this.conn.send('Page.addScriptToEvaluateOnNewDocument', {source});
+  }
   async eval(expression, timeoutMs = 30000) {
     const r = await this.conn.send('Runtime.evaluate', {expression, returnByValue: true, awaitPromise: true},
                                    timeoutMs);
