@@ -13,7 +13,7 @@ import {join} from 'node:path';
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {Browser, serve, sleep} from './cdp.mjs';
+import {Browser, designToCss as toCss, serve, sleep} from './cdp.mjs';
 import {colourCount, decodePng, meanDifference, shareNear} from './png.mjs';
 
 const [site, nativeProgram, assetDir, outDir] = process.argv.slice(2);
@@ -34,11 +34,6 @@ const kState = {play: 23, finish: 24, result: 25};
 const kNavy = [0x14, 0x20, 0x3a];
 const kOrange = [0xfd, 0xa5, 0x4d];
 
-// Design units (origin bottom left) to CSS pixels of a viewport, through the letterbox.
-function toCss(viewport, x, y) {
-  const s = Math.min(viewport.w / kDesign.w, viewport.h / kDesign.h);
-  return {x: (viewport.w - kDesign.w * s) / 2 + x * s, y: (viewport.h - kDesign.h * s) / 2 + (kDesign.h - y) * s};
-}
 
 const field = (text, name) => Number((text.match(new RegExp(` ${name}=(\\S+)`)) || [])[1]);
 const stateOf = (text) => Number((text.match(/^state (\d+)/) || [])[1]);
@@ -115,6 +110,13 @@ async function shot(page, name) {
   return img;
 }
 
+// A strip along the edge where the letterbox's border must be: top for a tall viewport, left for a wide one.
+function borderOf(viewport, img) {
+  return viewport.w / viewport.h < kDesign.w / kDesign.h
+             ? {x: 0, y: 0, w: img.width, h: Math.floor(img.height * 0.03)}
+             : {x: 0, y: 0, w: Math.floor(img.width * 0.03), h: img.height};
+}
+
 const query = (page) => (line) => page.eval(`hoopstreakQuery(${JSON.stringify(line)})`);
 
 // A run on the playing page: start, two hits, a miss, the result; `tap` and `shootKey` are the input.
@@ -126,10 +128,7 @@ async function playRealRun(page, viewport, prefix, startTap, shootTap) {
   assert.ok(shareNear(title, kNavy, 24) > 0.1, `${prefix}-title: not the title's navy`);
   assert.ok(shareNear(title, kOrange, 40) > 0.005, `${prefix}-title: not the title's orange`);
   // Letterbox: the design's aspect is kept, the rest of the viewport is black border.
-  const border = viewport.w / viewport.h < kDesign.w / kDesign.h
-                     ? {x: 0, y: 0, w: title.width, h: Math.floor(title.height * 0.03)}
-                     : {x: 0, y: 0, w: Math.floor(title.width * 0.03), h: title.height};
-  assert.ok(shareNear(title, [0, 0, 0], 2, border) > 0.99, `${prefix}-title: no letterbox border`);
+  assert.ok(shareNear(title, [0, 0, 0], 2, borderOf(viewport, title)) > 0.99, `${prefix}-title: no letterbox border`);
 
   await startTap(toCss(viewport, 320, 448));
   await waitForScene(page, 'GameScene');
@@ -150,6 +149,16 @@ async function playRealRun(page, viewport, prefix, startTap, shootTap) {
   await waitForScene(page, 'GoalScene');
   await sleep(2000);
   await shot(page, prefix + '-goal');
+
+  // Turned the other way round, the screen fits again, with the borders on the other sides.
+  const turned = {w: viewport.h, h: viewport.w};
+  await page.conn.send('Emulation.setDeviceMetricsOverride', {width: turned.w, height: turned.h,
+                                                               deviceScaleFactor: viewport.scale,
+                                                               mobile: viewport.mobile});
+  await sleep(500);
+  const goal = await shot(page, prefix + '-goal-turned');
+  assert.ok(shareNear(goal, [0, 0, 0], 2, borderOf(turned, goal)) > 0.99, `${prefix}-goal-turned: no letterbox border`);
+  assert.ok(shareNear(goal, [0, 0, 0], 2) < 0.8, `${prefix}-goal-turned: the game is not drawn`);
   return best;
 }
 
@@ -198,7 +207,7 @@ test('the page plays with touches, mouse and Space, and a second browser keeps t
   let best;
   let browser = await Browser.launch(dir);
   try {
-    const phone = {w: 390, h: 844};
+    const phone = {w: 390, h: 844, scale: 3, mobile: true};
     const page = await openGame(browser, phone, true);
     // Nothing may make sound before a gesture: no audio context exists yet.
     assert.equal(await page.eval('!!(Module.SDL2 && Module.SDL2.audioContext)'), false);
@@ -219,7 +228,7 @@ test('the page plays with touches, mouse and Space, and a second browser keeps t
     assert.deepEqual(page.errors, []);
     await page.close();
 
-    const desk = {w: 1280, h: 800};
+    const desk = {w: 1280, h: 800, scale: 1, mobile: false};
     const desktop = await openGame(browser, desk, false);
     const click = (p) => desktop.click(p.x, p.y);
     const space = () => desktop.key(' ', 'Space', 32);

@@ -35,6 +35,13 @@ export function serve(dir) {
   })));
 }
 
+// The game's design units (640 x 1136, origin bottom left) to CSS pixels of a viewport, through the
+// letterbox that keeps the whole portrait screen visible.
+export function designToCss(viewport, x, y) {
+  const s = Math.min(viewport.w / 640, viewport.h / 1136);
+  return {x: (viewport.w - 640 * s) / 2 + x * s, y: (viewport.h - 1136 * s) / 2 + (1136 - y) * s};
+}
+
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function withTimeout(promise, ms, what) {
