@@ -102,6 +102,11 @@ async function waitForScene(page, name, timeoutMs = 20000) {
                        timeoutMs, name);
 }
 
+// What a page wrote to its console, kept beside the screenshots.
+function keepConsole(page, name) {
+  writeFileSync(join(outDir, name + '-console.txt'), page.console.map((c) => `${c.type}: ${c.text}`).join('\n') + '\n');
+}
+
 async function shot(page, name) {
   const png = await page.screenshot();
   writeFileSync(join(outDir, name + '.png'), png);
@@ -225,15 +230,22 @@ test('the page plays with touches, mouse and Space, and a second browser keeps t
     }, touch);
     assert.ok(best >= 2, `best streak after two hits: ${best}`);
     await page.waitUntil('!hoopstreakStorage().syncing && hoopstreakStorage().synced > 0', 10000, 'saves');
+    keepConsole(page, 'phone');
     assert.deepEqual(page.errors, []);
     await page.close();
 
     const desk = {w: 1280, h: 800, scale: 1, mobile: false};
     const desktop = await openGame(browser, desk, false);
+    // F11 goes to the Fullscreen API from the key's own handler, and back.
+    for (const want of [true, false]) {
+      await desktop.key('F11', 'F11', 122);
+      await desktop.waitUntil(`!!document.fullscreenElement === ${want}`, 5000, `fullscreen ${want}`);
+    }
     const click = (p) => desktop.click(p.x, p.y);
     const space = () => desktop.key(' ', 'Space', 32);
     best = Math.max(best, await playRealRun(desktop, desk, 'desktop', click, space));
     await desktop.waitUntil('!hoopstreakStorage().syncing', 10000, 'saves');
+    keepConsole(desktop, 'desktop');
     assert.deepEqual(desktop.errors, []);
   } finally {
     await browser.close();

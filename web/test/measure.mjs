@@ -90,6 +90,7 @@ try {
     say('play: browser frames in 5 s', frames);
     say('play: main-thread task time per frame', ((b.task - a.task) * 1000 / frames).toFixed(2) + ' ms');
     say('play: script time per frame', ((b.script - a.script) * 1000 / frames).toFixed(2) + ' ms');
+    say('play: wasm memory of the playing page', mb(await page.eval('wasmMemory.buffer.byteLength')));
     await page.close();
   }
 
@@ -101,11 +102,13 @@ try {
     const heap = () => page.eval('wasmMemory.buffer.byteLength');
     const start = await heap();
     const t0 = Date.now();
-    const played = await page.eval(`(() => {
+    await page.eval("hoopstreakDrive('step 130')");
+    const title = await heap();
+        const played = await page.eval(`(() => {
       const d = hoopstreakDrive, y = (t) => Number(t.match(/ y=(\\S+)/)[1]);
       const state = () => Number(d('state').match(/state (\\d+)/)[1]);
-      d('step 130');
       let played = 0;
+      window.heapAt = {};
       for (let run = 0; run < ${runs}; ++run) {
         d(run === 0 ? 'touch begin 320 448' : 'touch begin 320 451');  // START, then RETRY
         d(run === 0 ? 'touch end 320 448' : 'touch end 320 451');
@@ -119,12 +122,15 @@ try {
         for (let i = 0; i < 600 && state() !== 25; ++i) d('step 5');
         d('step 150');
         ++played;
+        if ([1, 10, 50].includes(played)) heapAt[played] = wasmMemory.buffer.byteLength;
       }
       return played;
     })()`, 1800000);
     const plays = (await page.eval(`hoopstreakDrive('save DKTypeIntegerPlayerDataPlayNum')`)).split('\n')[0];
     say(`heap: driven runs (${plays})`, `${played} in ${((Date.now() - t0) / 1000).toFixed(0)} s`);
     say('heap: wasm memory at start', mb(start));
+    say('heap: wasm memory on the title', mb(title));
+    for (const [n, bytes] of Object.entries(await page.eval('window.heapAt'))) say(`heap: after ${n} runs`, mb(bytes));
     say(`heap: wasm memory after ${played} runs`, mb(await heap()));
     await page.close();
   }
