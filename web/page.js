@@ -119,6 +119,7 @@
     const loaded = (err) => {
       if (done) return;
       done = true;
+      performance.mark('hoopstreak-saves-loaded');
       if (err) {
         saves.usable = false;  // play from memory; never overwrite what IndexedDB may still hold
         storageTrouble('loading: ' + (err.message || err));
@@ -153,6 +154,7 @@
     printErr: gameLog,
     hoopstreakStoreCommitted: syncSaves,
     hoopstreakStarted() {
+      performance.mark('hoopstreak-started');
       window.hoopstreakReady = true;
       window.dispatchEvent(new Event('hoopstreak-ready'));
     },

@@ -49,7 +49,9 @@ try {
     await page.conn.send('Network.setCacheDisabled', {cacheDisabled: true});
     await page.goto(server.url + '?measure');
     await page.waitUntil('window.tTitle > 0', 60000, 'the title');
-    const t = await page.eval('({ready: tReady, frame: tFrame, title: tTitle})');
+    const t = await page.eval(`({ready: tReady, frame: tFrame, title: tTitle,
+                                  saves: performance.getEntriesByName('hoopstreak-saves-loaded')[0].startTime,
+                                  script: performance.getEntriesByName(new URL('hoopstreak.js', location).href)[0].responseEnd})`);
     const floor = await page.eval(`(async () => {
       const t0 = performance.now();
       await WebAssembly.compileStreaming(fetch('hoopstreak.wasm', {cache: 'no-store'}));
@@ -61,6 +63,8 @@ try {
     await page.close();
   }
   const median = (k) => loads.map((l) => l[k]).sort((a, b) => a - b)[1].toFixed(0) + ' ms';
+  say('load: navigation to hoopstreak.js fetched', median('script'));
+  say('load: navigation to the saves loaded from IndexedDB', median('saves'));
   say('load: navigation to main() done', median('ready'));
   say('load: navigation to the first drawn frame', median('frame'));
   say('load: navigation to the title scene (after the logo scene)', median('title'));
