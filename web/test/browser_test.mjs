@@ -309,4 +309,42 @@ test('offline the installed page still starts; without WebGL or storage it says 
   }
 });
 
+test('a commit reaches IndexedDB when the tab closes a moment later; a broken store is moved aside', async () => {
+  const dir = profile();
+  let browser = await Browser.launch(dir);
+  try {
+    const page = await openGame(browser, {w: 390, h: 844}, true, '?drive');
+    assert.match(await page.eval("hoopstreakDrive('save-set DKTypeIntegerWebMarker int 41')"), /^ok\n$/);
+    await sleep(100);  // the tab closes a moment later, without waiting for anything
+    await page.close();
+  } finally {
+    await browser.close();
+  }
+  browser = await Browser.launch(dir);
+  try {
+    let page = await openGame(browser, {w: 390, h: 844}, true, '?drive');
+    assert.equal(await page.eval("hoopstreakDrive('save DKTypeIntegerWebMarker')"), 'save DKTypeIntegerWebMarker=41\nok\n');
+    // Garbage where the store was (and no write-ahead log that would still hold its pages), kept in
+    // IndexedDB: the next start moves it aside and starts fresh.
+    await page.eval(`new Promise((done) => {
+      FS.writeFile('/save/settings.sqlite', 'not a database '.repeat(600));
+      for (const f of FS.readdir('/save').filter((f) => /-(wal|shm)$/.test(f))) FS.unlink('/save/' + f);
+      FS.syncfs(false, done);
+    })`);
+    await page.reload();
+    await page.waitUntil('window.hoopstreakReady === true', 60000, 'the game to start again');
+    assert.match(await page.eval("hoopstreakDrive('log')"), /is not a readable settings database .* moved it to/);
+    assert.equal(await page.eval("hoopstreakDrive('save DKTypeIntegerWebMarker')"), 'save DKTypeIntegerWebMarker missing\nok\n');
+    await page.eval("hoopstreakDrive('step 2')");  // commits the fresh store, which syncs the move
+    await page.waitUntil('!hoopstreakStorage().syncing', 10000, 'saves');
+    await page.reload();
+    await page.waitUntil('window.hoopstreakReady === true', 60000, 'the game to start a third time');
+    const files = await page.eval("FS.readdir('/save')");
+    assert.ok(files.some((f) => f.startsWith('settings.sqlite.broken-')), `kept aside: ${files}`);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
 test.after(() => server.close());
