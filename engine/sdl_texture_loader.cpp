@@ -11,10 +11,15 @@ namespace engine {
 namespace {
 
 constexpr int kCheckerCell = 8;  // pixels per checker square
+bool g_releasePixels = false;
 
 }  // namespace
 
 SdlTextureData::SdlTextureData(SDL_Surface* rgbaSurface) : surface_(rgbaSurface) {}
+
+void SdlTextureData::setReleasePixelsAfterUpload(bool release) {
+    g_releasePixels = release;
+}
 
 SdlTextureData::~SdlTextureData() {
     dropTexture();
@@ -44,6 +49,10 @@ SDL_Texture* SdlTextureData::textureFor(SDL_Renderer* renderer, const std::share
     // Sprites are scaled by the window and by actions; nearest sampling would make them jagged.
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     owner_ = alive;
+    if (g_releasePixels) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
     return texture_;
 }
 

@@ -12,6 +12,7 @@
 #include "app/runtime.h"
 #include "engine/headless_host.h"
 #include "engine/log.h"
+#include "engine/sdl_texture_loader.h"
 #include "engine/web_loop.h"
 #include "engine/web_store_sync.h"
 
@@ -108,6 +109,9 @@ int main(int argc, char** argv) {
             engine::log("web: ignoring the page option \"%s\"", arg.c_str());
         }
     }
+    // Pixels live in the page's heap; once the renderer has its copy (WebGL's, or the driver's one
+    // software renderer), ours only costs memory.
+    engine::SdlTextureData::setReleasePixelsAfterUpload(true);
     // No sound device yet on either page: the playing page opens it at the first gesture.
     options.headless = true;
     g_runtime = new app::Runtime(options);

@@ -95,6 +95,30 @@ try {
     say('play: main-thread task time per frame', ((b.task - a.task) * 1000 / frames).toFixed(2) + ' ms');
     say('play: script time per frame', ((b.script - a.script) * 1000 / frames).toFixed(2) + ' ms');
     say('play: wasm memory of the playing page', mb(await page.eval('wasmMemory.buffer.byteLength')));
+
+    // Whole runs through real touches, then the goal screen: what the heap of the playing page needs.
+    const realRuns = Number(process.env.HOOPSTREAK_MEASURE_PAGE_RUNS || 10);
+    const tapAt = async (x, y) => {
+      const p = designToCss({w: 390, h: 844}, x, y);
+      await page.tap(p.x, p.y);
+    };
+    const t0 = Date.now();
+    for (let run = 0; run < realRuns; ++run) {
+      if (run > 0) await tapAt(320, 451);  // RETRY
+      await page.waitUntil("hoopstreakQuery('state').startsWith('state 23')", 30000, 'play');
+      // A miss, so the run ends: the marker far from the band.
+      await page.waitUntil(`Math.abs(Number(hoopstreakQuery('node 444/446').match(/ y=(\\S+)/)[1]) -
+                                     Number(hoopstreakQuery('node 444/445').match(/ y=(\\S+)/)[1])) > 250`,
+                           30000, 'a moment to miss');
+      await tapAt(320, 300);
+      await page.waitUntil("hoopstreakQuery('state').startsWith('state 25')", 30000, 'the result');
+      await sleep(1500);
+    }
+    await tapAt(490, 271);  // GOALS
+    await page.waitUntil("hoopstreakQuery('scene').startsWith('scene GoalScene')", 30000, 'goals');
+    await sleep(2000);
+    say(`play: wasm memory after ${realRuns} runs by touch and the goal screen (${((Date.now() - t0) / 1000).toFixed(0)} s)`,
+        mb(await page.eval('wasmMemory.buffer.byteLength')));
     await page.close();
   }
 
