@@ -9,6 +9,11 @@
   const messageBox = document.getElementById('message');
   let messageTimer = 0;
 
+  // A note never stands in the way: the next touch or click puts it away.
+  window.addEventListener('pointerdown', () => {
+    if (!messageBox.classList.contains('fatal')) messageBox.classList.remove('shown');
+  }, {capture: true, passive: true});
+
   function showMessage(text, seconds) {
     messageBox.textContent = text;
     messageBox.classList.add('shown');
@@ -56,7 +61,7 @@
 
   // --- saves: the store's file on an IndexedDB-backed mount ------------------------------------------
 
-  const saves = {usable: true, syncing: false, again: false, warned: false, stored: false, synced: 0};
+  const saves = {usable: true, syncing: false, again: false, warned: false, noted: false, synced: 0};
   const kStoredNoteKey = 'hoopstreak-stored-note';
 
   function storageTrouble(why) {
@@ -67,21 +72,25 @@
                 'or blocked). You can play, but progress will not be kept.', 8);
   }
 
-  function firstStored() {
-    // Safari may clear a site's data after days without a visit unless the page is installed.
+  // The flow state of the result screen: the first run's record has just been stored.
+  const kResultState = 'state 25\n';
+
+  function progressStored() {
+    // Safari may clear a site's data after days without a visit unless the page is installed. Said once,
+    // on the first result, where it covers no button and the player has something to lose.
+    if (saves.noted || driving || !window.hoopstreakReady) return;
+    if (!window.hoopstreakQuery('state').startsWith(kResultState)) return;
+    saves.noted = true;
     const installed = matchMedia('(display-mode: standalone), (display-mode: fullscreen)').matches ||
                       navigator.standalone === true;
-    let shown = true;
     try {
-      shown = localStorage.getItem(kStoredNoteKey) === '1';
+      if (installed || localStorage.getItem(kStoredNoteKey) === '1') return;
       localStorage.setItem(kStoredNoteKey, '1');
     } catch (e) {
-      // No local storage either: say nothing rather than say it every time.
+      return;  // no local storage either: say nothing rather than say it every time
     }
-    if (!shown && !installed && !driving) {
-      showMessage('Progress is kept in this browser. Some browsers (Safari) clear it after a few weeks ' +
-                  'without a visit: add Hoop Streak to your home screen to keep it for good.', 7);
-    }
+    showMessage('Progress is kept in this browser. Some browsers (Safari) clear it after weeks without a ' +
+                'visit: add Hoop Streak to your home screen to keep it.', 7);
   }
 
   function syncSaves() {
@@ -97,10 +106,7 @@
         storageTrouble(err.message || err);  // the next commit tries again
       } else {
         ++saves.synced;
-        if (!saves.stored) {
-          saves.stored = true;
-          firstStored();
-        }
+        progressStored();
       }
       if (saves.again) {
         saves.again = false;

@@ -264,7 +264,7 @@ test('the page plays with touches, mouse and Space, and a second browser keeps t
   }
 });
 
-test('offline the installed page still starts; without WebGL or storage it says so', async () => {
+test('offline the installed page still starts; without WebGL, WebAssembly or storage it says so', async () => {
   const browser = await Browser.launch(profile());
   const own = await serve(site);  // closed halfway: then only the service worker's copy is there
   try {
@@ -295,17 +295,23 @@ test('offline the installed page still starts; without WebGL or storage it says 
     await browser.close();
   }
 
-  const noGl = await Browser.launch(profile(), ['--disable-webgl', '--disable-3d-apis']);
-  try {
-    const page = await noGl.newPage(390, 844, 3, true);
-    await page.goto(server.url);
-    await page.waitUntil("document.getElementById('message').classList.contains('shown')", 20000, 'a message');
-    assert.match(await page.eval("document.getElementById('message').textContent"), /needs WebGL/);
-    assert.equal(await page.eval("getComputedStyle(document.getElementById('canvas')).display"), 'none');
-    writeFileSync(join(outDir, 'no-webgl.png'), await page.screenshot());
-    assert.deepEqual(page.errors, []);
-  } finally {
-    await noGl.close();
+  // A browser without WebGL, or without WebAssembly: a plain message, not a blank canvas.
+  for (const [flags, before, text, name] of [
+           [['--disable-webgl', '--disable-3d-apis'], '', /needs WebGL/, 'no-webgl'],
+           [[], 'delete window.WebAssembly;', /needs WebAssembly/, 'no-wasm']]) {
+    const lacking = await Browser.launch(profile(), flags);
+    try {
+      const page = await lacking.newPage(390, 844, 3, true);
+      if (before) await page.beforeScripts(before);
+      await page.goto(server.url);
+      await page.waitUntil("document.getElementById('message').classList.contains('shown')", 20000, 'a message');
+      assert.match(await page.eval("document.getElementById('message').textContent"), text);
+      assert.equal(await page.eval("getComputedStyle(document.getElementById('canvas')).display"), 'none');
+      writeFileSync(join(outDir, name + '.png'), await page.screenshot());
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await lacking.close();
+    }
   }
 });
 
