@@ -228,6 +228,17 @@
   for (const type of ['gesturestart', 'gesturechange', 'dblclick', 'selectstart'])
     document.addEventListener(type, stop, {passive: false});
 
+  // SDL places a button press where the pointer last moved. A press with no move before it (a pen, a
+  // tap on a touchpad that hops) would land where the last one was: move it there first.
+  let pointer = null;
+  window.addEventListener('mousemove', (e) => {
+    pointer = [e.clientX, e.clientY];
+  }, {capture: true, passive: true});
+  canvas.addEventListener('mousedown', (e) => {
+    if (pointer && pointer[0] === e.clientX && pointer[1] === e.clientY) return;
+    canvas.dispatchEvent(new MouseEvent('mousemove', {clientX: e.clientX, clientY: e.clientY, bubbles: true}));
+  }, {capture: true});
+
   function toggleFullscreen() {
     const el = document.documentElement;
     if (document.fullscreenElement) {

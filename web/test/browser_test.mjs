@@ -241,7 +241,8 @@ test('the page plays with touches, mouse and Space, and a second browser keeps t
       await desktop.key('F11', 'F11', 122);
       await desktop.waitUntil(`!!document.fullscreenElement === ${want}`, 5000, `fullscreen ${want}`);
     }
-    const click = (p) => desktop.click(p.x, p.y);
+    // Clicks with no move before them: the page must still place them where they are.
+    const click = (p) => desktop.click(p.x, p.y, false);
     const space = () => desktop.key(' ', 'Space', 32);
     best = Math.max(best, await playRealRun(desktop, desk, 'desktop', click, space));
     await desktop.waitUntil('!hoopstreakStorage().syncing', 10000, 'saves');

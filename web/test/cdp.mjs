@@ -163,8 +163,9 @@ export class Page {
     await sleep(40);
     await this.conn.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
   }
-  async click(x, y) {
-    await this.conn.send('Input.dispatchMouseEvent', {type: 'mouseMoved', x, y});
+  // A left click; `move` first moves the pointer there, as a mouse does (a pen or a touchpad tap may not).
+  async click(x, y, move = true) {
+    if (move) await this.conn.send('Input.dispatchMouseEvent', {type: 'mouseMoved', x, y});
     await this.conn.send('Input.dispatchMouseEvent', {type: 'mousePressed', x, y, button: 'left', clickCount: 1});
     await sleep(40);
     await this.conn.send('Input.dispatchMouseEvent', {type: 'mouseReleased', x, y, button: 'left', clickCount: 1});
