@@ -229,6 +229,18 @@ test('the page plays with touches, mouse and Space, and a second browser keeps t
       assert.match(journal, /playEffect\("sound_button\.ogg", loop=0\)/);
     }, touch);
     assert.ok(best >= 2, `best streak after two hits: ${best}`);
+
+    // The page hidden is the background (music paused, sound suspended); shown again, the foreground.
+    const hide = (hidden) => page.eval(`Object.defineProperty(document, 'hidden', {configurable: true,
+                                                                                 get: () => ${hidden}});
+                                        document.dispatchEvent(new Event('visibilitychange'))`);
+    await page.eval("hoopstreakQuery('audio')");
+    await hide(true);
+    assert.match(await page.eval("hoopstreakQuery('audio')"), /^pauseMusic\(\)$/m);
+    await page.waitUntil("Module.SDL2.audioContext.state === 'suspended'", 5000, 'the sound suspended');
+    await hide(false);
+    assert.match(await page.eval("hoopstreakQuery('audio')"), /^resumeMusic\(\)$/m);
+    await page.waitUntil("Module.SDL2.audioContext.state === 'running'", 5000, 'the sound back');
     await page.waitUntil('!hoopstreakStorage().syncing && hoopstreakStorage().synced > 0', 10000, 'saves');
     keepConsole(page, 'phone');
     assert.deepEqual(page.errors, []);
