@@ -48,6 +48,10 @@ class SdlTextureData : public TextureBackendData {
     SdlTextureData(const SdlTextureData&) = delete;
     SdlTextureData& operator=(const SdlTextureData&) = delete;
 
+    // Frees the pixels once the texture is on the device (the browser, whose heap holds them, has one
+    // renderer for good); such a texture cannot go to another renderer afterwards.
+    static void setReleasePixelsAfterUpload(bool release);
+
     SDL_Surface* getSurface() const { return surface_; }
     // The SDL texture for `renderer`, uploaded on first use. `alive` is the renderer's token: once it has
     // expired the renderer (and with it the SDL texture) is gone. Null when the upload fails (logged).

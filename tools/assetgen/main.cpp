@@ -1,4 +1,4 @@
-// assetgen --out DIR [--sheet FILE] [--icon FILE] [--font FILE]
+// assetgen --out DIR [--sheet FILE] [--icon FILE] [--web-icons DIR] [--font FILE]
 // Draws every image (at 1x in DIR, at higher densities in DIR/2x, DIR/3x, ...) and synthesizes every sound
 // of the game into DIR; with --sheet also writes one contact sheet of all 1x images for review.
 #include <SDL.h>
@@ -27,6 +27,7 @@ struct Options {
     std::string out;
     std::string sheet;
     std::string icon;
+    std::string webIcons;
     std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 };
 
@@ -43,6 +44,7 @@ std::optional<Options> parseArgs(int argc, char** argv) {
         if (arg == "--out") ok = value(o.out);
         if (arg == "--sheet") ok = value(o.sheet);
         if (arg == "--icon") ok = value(o.icon);
+        if (arg == "--web-icons") ok = value(o.webIcons);
         if (arg == "--font") ok = value(o.font);
         if (!ok) {
             std::fprintf(stderr, "assetgen: bad argument '%s'\n", arg.c_str());
@@ -165,16 +167,32 @@ std::vector<std::unique_ptr<Canvas>> makeAll(const std::vector<ImageJob>& images
     return canvases;
 }
 
-// The desktop icon: the ball on the game's navy, in a rounded square.
-void writeIcon(const std::string& path, Failures& failures) {
-    Canvas icon(256, 256);
+// The icon: the ball on the game's navy, in a rounded square; a maskable one fills the whole square
+// and keeps the ball inside the safe circle that launchers crop to.
+void writeIcon(int size, bool maskable, const std::string& path, Failures& failures) {
+    Canvas icon(size, size);
     cairo_t* cr = icon.cr();
-    roundedRect(cr, 8, 8, 240, 240, 48);
+    const double k = size / 256.0;
+    if (maskable)
+        cairo_rectangle(cr, 0, 0, size, size);
+    else
+        roundedRect(cr, 8 * k, 8 * k, 240 * k, 240 * k, 48 * k);
     cairo_set_source_rgb(cr, 0x1B / 255.0, 0x2A / 255.0, 0x4A / 255.0);
     cairo_fill(cr);
-    drawBall(cr, 128, 128, 92, 0.35);
+    drawBall(cr, 128 * k, 128 * k, (maskable ? 74 : 92) * k, 0.35);
     std::string why;
     if (!saveImage(icon.surface(), path, ImageFormat::Png, &why)) failures.add(path, why);
+}
+
+// The page's icons: home screens, the install prompt and iOS.
+void writeWebIcons(const std::string& folder, Failures& failures) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::filesystem::path dir(folder);
+    writeIcon(192, false, (dir / "icon-192.png").string(), failures);
+    writeIcon(512, false, (dir / "icon-512.png").string(), failures);
+    writeIcon(512, true, (dir / "icon-maskable-512.png").string(), failures);
+    writeIcon(180, true, (dir / "apple-touch-icon.png").string(), failures);  // iOS rounds its corners itself
 }
 
 }  // namespace
@@ -182,7 +200,9 @@ void writeIcon(const std::string& path, Failures& failures) {
 int main(int argc, char** argv) {
     const auto options = parseArgs(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: assetgen --out DIR [--sheet FILE] [--icon FILE] [--font FILE]\n");
+        std::fprintf(
+            stderr,
+            "usage: assetgen --out DIR [--sheet FILE] [--icon FILE] [--web-icons DIR] [--font FILE]\n");
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -210,7 +230,8 @@ int main(int argc, char** argv) {
             entries.push_back({&images[k].file, canvases[k]->surface()});
         if (!writeContactSheet(entries, options->sheet, &error)) failures.add(options->sheet, error);
     }
-    if (!options->icon.empty()) writeIcon(options->icon, failures);
+    if (!options->icon.empty()) writeIcon(256, false, options->icon, failures);
+    if (!options->webIcons.empty()) writeWebIcons(options->webIcons, failures);
     canvases.clear();
     unloadFont();
     SDL_Quit();
