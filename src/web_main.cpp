@@ -126,9 +126,10 @@ int main(int argc, char** argv) {
         if (!g_headless->start(g_runtime->game())) return 1;
         g_driver = new app::Driver(g_runtime->game(), g_runtime->host(),
                                    {[](int n, float dt) { g_headless->step(n, dt); },
-                                    [](const std::string& path) { return g_headless->screenshot(path); }});
+                                    [](const std::string& path) { return g_headless->screenshot(path); },
+                                    {}});
     } else {
-        g_driver = new app::Driver(g_runtime->game(), g_runtime->host(), {[](int, float) {}, {}});
+        g_driver = new app::Driver(g_runtime->game(), g_runtime->host(), {[](int, float) {}, {}, {}});
         if (!engine::runInBrowser(g_runtime->game(), {[] { g_sync.poll(); }})) return 1;
     }
     EM_ASM({
