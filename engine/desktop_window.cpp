@@ -145,7 +145,10 @@ bool DesktopWindow::open() {
     }
     videoStarted_ = true;
 
-    const Size design = Director::getInstance()->getDesignResolutionSize();
+    // The application sets its design resolution only once the window runs it, so it may say it here.
+    const Size design = options_.designSize.x > 0 && options_.designSize.y > 0
+                            ? options_.designSize
+                            : Director::getInstance()->getDesignResolutionSize();
     Size size(static_cast<float>(options_.width), static_cast<float>(options_.height));
     if (options_.width <= 0 || options_.height <= 0) {
         SDL_Rect usable{0, 0, 0, 0};

@@ -84,6 +84,8 @@ struct DesktopOptions {
     // Window size in points; 0 fits the screen (about 80 % of its height, the design's aspect).
     int width = 0;
     int height = 0;
+    // The design area a window of size 0 is shaped for (the application's); empty: the director's.
+    Size designSize;
     bool fullscreen = false;
     // SDL video driver chosen in code ("" lets SDL pick; "dummy" for tests without a display).
     std::string videoDriver;

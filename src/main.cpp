@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
 
     engine::DesktopOptions window;
     window.title = app::kWindowTitle;
+    window.designSize = engine::Size(GameApp::BASE_WIDTH, GameApp::BASE_HEIGHT);
     window.fullscreen = a.fullscreen;
     return engine::runDesktop(runtime.game(), window);
 }

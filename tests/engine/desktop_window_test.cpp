@@ -167,6 +167,19 @@ TEST_F(DesktopWindowTest, OpensAtItsSizeAndMapsTheDrawableOntoTheDesignArea) {
     EXPECT_EQ(window_->getRenderer()->getStats().drawCalls, 0);  // an empty scene: only the clear
 }
 
+TEST_F(DesktopWindowTest, AWindowOfNoSizeTakesTheShapeItIsGivenBeforeTheAppSetsOne) {
+    window_.reset();
+    Director::resetInstance();  // as at start-up: the application sets its design size only once run
+    DesktopOptions o;
+    o.videoDriver = "dummy";
+    o.designSize = Size(640, 1136);
+    window_ = std::make_unique<DesktopWindow>(o);
+    ASSERT_TRUE(window_->open());
+    const Size points = window_->getMapping().windowPoints;
+    EXPECT_GT(points.y, 300);  // a window to play in, not a speck
+    EXPECT_NEAR(points.x / points.y, 640.0f / 1136.0f, 0.01f);
+}
+
 TEST_F(DesktopWindowTest, TheMouseIsTouchZeroAndFingersKeepTheirOwnIds) {
     mouse(SDL_MOUSEBUTTONDOWN, 160, 284);
     mouse(SDL_MOUSEMOTION, 170, 284);
