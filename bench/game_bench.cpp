@@ -1,5 +1,6 @@
-// The game's own costs: one frame of a run in play (update alone, and update plus drawing, with what a
-// steady frame allocates), and start-up to the first drawn logo frame on a cold and a warm data directory.
+// The game's own costs: one frame of a run in play (update alone), steady drawn frames of play, the
+// count-down, the result and the goal screen (with what they allocate), and start-up to the first drawn logo
+// frame on a cold and a warm data directory.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -61,14 +62,31 @@ struct Game {
             host->step();
         return state() == wanted;
     }
-    // From the title into play.
-    bool startPlay() {
+    // From the title, past its fade, through one of its buttons (start at 448, goals at 268).
+    bool pressOnTitle(float y) {
         if (!stepUntil(data::State::FLOW_TITLE_START)) return false;
         host->step(40);
-        auto* touches = engine::Director::getInstance()->getTouchDispatcher();
-        touches->queue(engine::TouchPhase::Began, 0, engine::Vec2(320, 448));
-        touches->queue(engine::TouchPhase::Ended, 0, engine::Vec2(320, 448));
-        return stepUntil(data::State::FLOW_GAME_PLAY);
+        app::Bot::tap(engine::Vec2(320, y));
+        return true;
+    }
+    bool startCountDown() { return pressOnTitle(448) && stepUntil(data::State::FLOW_GAME_START); }
+    bool startPlay() { return startCountDown() && stepUntil(data::State::FLOW_GAME_PLAY); }
+    // A run ended by a miss, with the result panel dropped in.
+    bool toResult() {
+        if (!startPlay()) return false;
+        engine::Director* d = engine::Director::getInstance();
+        for (int i = 0; i < 2000 && state() == data::State::FLOW_GAME_PLAY; ++i) {
+            app::Bot::aim(d->getRunningScene()->getChildren().front().get(), false);
+            host->step();
+        }
+        if (!stepUntil(data::State::FLOW_GAME_RESULT)) return false;
+        host->step(120);
+        return true;
+    }
+    bool toGoal() {
+        if (!pressOnTitle(268) || !stepUntil(data::State::FLOW_GOAL_START)) return false;
+        host->step(60);  // past the fade
+        return true;
     }
 };
 
@@ -85,36 +103,99 @@ void BM_PlayFrameUpdate(benchmark::State& state) {
         if (!game.startPlay()) state.SkipWithError("the run did not start");
         game.host->step(60);  // past the first frames of play
         engine::Director* d = engine::Director::getInstance();
-        const long long news0 = bench::allocations(), deletes0 = bench::deallocations();
-        for (auto _ : state)
-            d->mainLoop(1.0f / 60.0f);
-        reportAllocations(state, bench::allocations() - news0, bench::deallocations() - deletes0);
+        long long news = 0, deletes = 0;
+        {
+            bench::AllocationWatch watch;
+            const long long news0 = bench::allocations(), deletes0 = bench::deallocations();
+            for (auto _ : state)
+                d->mainLoop(1.0f / 60.0f);
+            news = bench::allocations() - news0;
+            deletes = bench::deallocations() - deletes0;
+        }
+        reportAllocations(state, news, deletes);
         if (game.state() != data::State::FLOW_GAME_PLAY) state.SkipWithError("left play");
     }
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PlayFrameUpdate)->Unit(benchmark::kMicrosecond);
 
+// Steady drawn frames of one screen (update and drawing), with what they allocate: `screen` is the
+// flow state the frames must stay in.
+void measureDrawnFrames(benchmark::State& state, Game& game, int screen) {
+    engine::Director* d = engine::Director::getInstance();
+    // The first drawn frames grow the renderer's buffers to the screen's size; that is not steady.
+    for (int i = 0; i < 3; ++i) {
+        d->mainLoop(1.0f / 60.0f);
+        game.host->draw();
+    }
+    engine::Renderer::Stats stats;
+    long long news = 0, deletes = 0;
+    {
+        bench::AllocationWatch watch;
+        const long long news0 = bench::allocations(), deletes0 = bench::deallocations();
+        for (auto _ : state) {
+            d->mainLoop(1.0f / 60.0f);
+            stats = game.host->draw();
+        }
+        news = bench::allocations() - news0;
+        deletes = bench::deallocations() - deletes0;
+    }
+    reportAllocations(state, news, deletes);
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["quads"] = stats.quads;
+    if (game.state() != screen) state.SkipWithError("left the screen while measuring");
+}
+
 void BM_PlayFrameUpdateAndDraw(benchmark::State& state) {
     std::string dir = makeTempDir();
     {
         Game game(dir);
         if (!game.startPlay()) state.SkipWithError("the run did not start");
-        game.host->step(60);
-        engine::Director* d = engine::Director::getInstance();
-        const long long news0 = bench::allocations(), deletes0 = bench::deallocations();
-        engine::Renderer::Stats stats;
-        for (auto _ : state) {
-            d->mainLoop(1.0f / 60.0f);
-            stats = game.host->draw();
-        }
-        reportAllocations(state, bench::allocations() - news0, bench::deallocations() - deletes0);
-        state.counters["draw_calls"] = stats.drawCalls;
-        state.counters["quads"] = stats.quads;
+        game.host->step(60);  // past the first frames of play
+        measureDrawnFrames(state, game, data::State::FLOW_GAME_PLAY);
     }
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PlayFrameUpdateAndDraw)->Unit(benchmark::kMicrosecond);
+
+// The count-down changes its digit once a second; the frames measured lie between the first two changes.
+void BM_CountDownFrameUpdateAndDraw(benchmark::State& state) {
+    std::string dir = makeTempDir();
+    {
+        Game game(dir);
+        if (!game.startCountDown()) state.SkipWithError("the count-down did not start");
+        game.host->step(65);  // the first digit is up
+        measureDrawnFrames(state, game, data::State::FLOW_GAME_START);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CountDownFrameUpdateAndDraw)
+    ->Iterations(50)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ResultFrameUpdateAndDraw(benchmark::State& state) {
+    std::string dir = makeTempDir();
+    {
+        Game game(dir);
+        if (!game.toResult()) state.SkipWithError("no result screen");
+        measureDrawnFrames(state, game, data::State::FLOW_GAME_RESULT);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ResultFrameUpdateAndDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_GoalFrameUpdateAndDraw(benchmark::State& state) {
+    std::string dir = makeTempDir();
+    {
+        Game game(dir);
+        if (!game.toGoal()) state.SkipWithError("no goal screen");
+        measureDrawnFrames(state, game, data::State::FLOW_GOAL_START);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_GoalFrameUpdateAndDraw)->Unit(benchmark::kMicrosecond);
 
 // Start-up to the first drawn logo frame: a fresh data directory each time (cold), or one that has
 // been through a start already (warm).

@@ -19,13 +19,6 @@ class FillSprite : public engine::Sprite {
     }
 };
 
-// An actor child with the content attribute, else null.
-Actor* asContentActor(engine::Node* child) {
-    auto* actor = dynamic_cast<Actor*>(child);
-    if (!actor || !(actor->getAttribute() & data::CommonAttribute::ATTR_ACTOR_CONTENT)) return nullptr;
-    return actor;
-}
-
 }  // namespace
 
 // --- DelegateCalcTouchPosition ----------------------------------------------------------------------
@@ -111,17 +104,23 @@ bool BaseManager::init() {
     return true;
 }
 
+Actor* BaseManager::contentActorOf(engine::Node* child) {
+    auto* actor = dynamic_cast<Actor*>(child);
+    if (!actor || !(actor->getAttribute() & data::CommonAttribute::ATTR_ACTOR_CONTENT)) return nullptr;
+    return actor;
+}
+
 int BaseManager::getContentChildrenCount() const {
     int count = 0;
     for (const auto& child : getChildren())
-        if (asContentActor(child.get())) ++count;
+        if (contentActorOf(child.get())) ++count;
     return count;
 }
 
 std::vector<Actor*> BaseManager::getContentChildren() const {
     std::vector<Actor*> contents;
     for (const auto& child : getChildren())
-        if (Actor* a = asContentActor(child.get())) contents.push_back(a);
+        if (Actor* a = contentActorOf(child.get())) contents.push_back(a);
     return contents;
 }
 
