@@ -105,15 +105,23 @@ void SdlRenderer::beginFrame(Color4B clear) {
 
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
 
     // Nothing draws into the letterbox borders: the design area is the outermost clip.
     Clip area{pixelX(0), pixelY(design_.y), pixelX(design_.x), pixelY(0)};
     clips_.push_back(area);
-    SDL_Rect r{area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderFillRect(renderer_, &r);
+    const Size out = getOutputSize();
+    if (area.x0 <= 0 && area.y0 <= 0 && area.x1 >= out.x && area.y1 >= out.y) {
+        // No borders: one clear to the design area's colour instead of a second full-screen fill, which
+        // costs a GPU as much again as the clear.
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(renderer_);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_Rect r{area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderFillRect(renderer_, &r);
+    }
     // Untextured geometry blends by the draw blend mode.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     applyClip();
