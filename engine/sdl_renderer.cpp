@@ -122,8 +122,6 @@ void SdlRenderer::beginFrame(Color4B clear) {
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
         SDL_RenderFillRect(renderer_, &r);
     }
-    // Untextured geometry blends by the draw blend mode.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     applyClip();
 }
 
@@ -167,13 +165,46 @@ void SdlRenderer::flush() {
         const int b = q * 4;
         indices_.insert(indices_.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
     }
+    if (!pendingTexture_ && fillRectangles()) {
+        ++stats_.drawCalls;
+        pending_.clear();
+        return;
+    }
     SDL_Texture* tex = pendingTexture_ ? sdlTextureFor(pendingTexture_) : nullptr;
+    if (!pendingTexture_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (!pendingTexture_ || tex) {
         if (SDL_RenderGeometry(renderer_, tex, pending_.data(), static_cast<int>(pending_.size()),
                                indices_.data(), quads * 6) == 0)
             ++stats_.drawCalls;
     }
     pending_.clear();
+}
+
+bool SdlRenderer::fillRectangles() {
+    // Solid quads are mostly upright rectangles of one colour (colour layers, fades). SDL's software
+    // renderer fills those as rectangles thirty times faster than as triangles, and sixty times faster
+    // again when an opaque one need not blend.
+    for (size_t q = 0; q < pending_.size(); q += 4) {
+        const SDL_Vertex* v = &pending_[q];
+        const SDL_Color c = v[0].color;
+        for (int i = 1; i < 4; ++i)
+            if (v[i].color.r != c.r || v[i].color.g != c.g || v[i].color.b != c.b || v[i].color.a != c.a)
+                return false;
+        if (v[0].position.y != v[1].position.y || v[2].position.y != v[3].position.y ||
+            v[0].position.x != v[2].position.x || v[1].position.x != v[3].position.x)
+            return false;
+    }
+    for (size_t q = 0; q < pending_.size(); q += 4) {
+        const SDL_Vertex* v = &pending_[q];
+        const float x0 = std::min(v[0].position.x, v[1].position.x);
+        const float y0 = std::min(v[0].position.y, v[2].position.y);
+        const SDL_FRect r{x0, y0, std::max(v[0].position.x, v[1].position.x) - x0,
+                          std::max(v[0].position.y, v[2].position.y) - y0};
+        SDL_SetRenderDrawBlendMode(renderer_, v[0].color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a);
+        SDL_RenderFillRectF(renderer_, &r);
+    }
+    return true;
 }
 
 void SdlRenderer::applyClip() {

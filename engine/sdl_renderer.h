@@ -62,6 +62,8 @@ class SdlRenderer : public Renderer {
   private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     void flush();
+    // Draws the pending solid quads as filled rectangles when they all are upright ones of one colour each.
+    bool fillRectangles();
     void applyClip();
     int pixelX(float designX) const;
     int pixelY(float designY) const;
