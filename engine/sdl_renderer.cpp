@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/log.h"
 #include "engine/sdl_texture_loader.h"
@@ -200,9 +201,41 @@ bool SdlRenderer::fillRectangles() {
         const float y0 = std::min(v[0].position.y, v[2].position.y);
         const SDL_FRect r{x0, y0, std::max(v[0].position.x, v[1].position.x) - x0,
                           std::max(v[0].position.y, v[2].position.y) - y0};
+        if (v[0].color.a < 255 && blendOnSurface(r, v[0].color)) continue;
         SDL_SetRenderDrawBlendMode(renderer_, v[0].color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a);
         SDL_RenderFillRectF(renderer_, &r);
+    }
+    return true;
+}
+
+bool SdlRenderer::blendOnSurface(const SDL_FRect& rect, SDL_Color c) {
+    // SDL's software renderer blends a rectangle through its generic per-pixel blender, 5 ms for a fade
+    // over the whole screen; on our own RGBA surface the same blend is a loop the compiler vectorises.
+    if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    SDL_RenderFlush(renderer_);  // what is queued lands first
+    // Whole pixels as SDL's software fill takes them, inside the clip.
+    const Clip& clip = clips_.back();
+    const int x0 = std::max(clip.x0, static_cast<int>(rect.x));
+    const int y0 = std::max(clip.y0, static_cast<int>(rect.y));
+    const int x1 = std::min(clip.x1, static_cast<int>(rect.x) + std::max(static_cast<int>(rect.w), 1));
+    const int y1 = std::min(clip.y1, static_cast<int>(rect.y) + std::max(static_cast<int>(rect.h), 1));
+    // Two channels at a time: premultiplied colour plus the pixel times (255 - alpha) / 255, rounded.
+    const Uint32 keep = 255u - c.a;
+    const Uint8 premultiplied[4] = {static_cast<Uint8>(c.r * c.a / 255), static_cast<Uint8>(c.g * c.a / 255),
+                                    static_cast<Uint8>(c.b * c.a / 255), c.a};
+    Uint32 add;
+    std::memcpy(&add, premultiplied, 4);  // the pixels' byte order, whatever the machine's
+    auto scale = [keep](Uint32 pair) {
+        pair *= keep;
+        return ((pair + 0x00800080u + ((pair >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    };
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch);
+        for (int x = x0; x < x1; ++x) {
+            const Uint32 p = row[x];
+            row[x] = add + (scale(p & 0x00ff00ffu) | scale((p >> 8) & 0x00ff00ffu) << 8);
+        }
     }
     return true;
 }
