@@ -1,4 +1,6 @@
-// The SDL_mixer side of the audio engine: it only mirrors what AudioEngine decided.
+// The SDL_mixer side of the audio engine: it only mirrors what AudioEngine decided. It mixes in 32-bit
+// float, so sounds stacked on each other can go past full scale inside the mix, and the soft limiter on the
+// final mix brings them back under it before the device gets them.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -7,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/audio_engine.h"
+#include "engine/audio_limiter.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -17,6 +20,13 @@ constexpr int kFrequency = 44100;
 // Frames per mixing buffer: 1024 at 44.1 kHz is 23 ms, short enough that a tap's sound is not late.
 constexpr int kBufferFrames = 1024;
 constexpr int kChannels = 16;
+constexpr int kStereo = 2;
+
+// On the mixing thread, after every channel and the music are summed.
+void limitMix(void* limiter, Uint8* stream, int bytes) {
+    static_cast<SoftLimiter*>(limiter)->process(reinterpret_cast<float*>(stream),
+                                                static_cast<size_t>(bytes) / (sizeof(float) * kStereo));
+}
 
 int mixerVolume(float v) {
     return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
@@ -24,9 +34,12 @@ int mixerVolume(float v) {
 
 class SdlMixerAudioBackend final : public AudioBackend {
   public:
-    explicit SdlMixerAudioBackend(bool quitAudioOnClose) : quitAudio_(quitAudioOnClose) {}
+    explicit SdlMixerAudioBackend(bool quitAudioOnClose) : quitAudio_(quitAudioOnClose) {
+        Mix_SetPostMix(limitMix, &limiter_);
+    }
 
     ~SdlMixerAudioBackend() override {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltMusic();
         Mix_HaltChannel(-1);
         for (auto& [path, music] : music_)
@@ -109,6 +122,7 @@ class SdlMixerAudioBackend final : public AudioBackend {
     }
 
     bool quitAudio_;
+    SoftLimiter limiter_;
     Mix_Music* playing_ = nullptr;
     std::unordered_map<std::string, Mix_Music*> music_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
@@ -127,7 +141,8 @@ std::unique_ptr<AudioBackend> openSdlMixerAudioBackend(std::string& error) {
     }
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
         log("audio: this SDL_mixer cannot decode OGG (%s); OGG sounds will not load", Mix_GetError());
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+    // No format changes allowed: the limiter works on float stereo, and SDL converts for the hardware.
+    if (Mix_OpenAudioDevice(kFrequency, AUDIO_F32SYS, kStereo, kBufferFrames, nullptr, 0) != 0) {
         error = Mix_GetError();
         Mix_Quit();
         if (initedAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -1,6 +1,8 @@
 #include "engine/headless_host.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/application.h"
 #include "engine/director.h"
@@ -53,8 +55,20 @@ void HeadlessHost::enterForeground() {
 
 void HeadlessHost::step(int frames, float dt) {
     Director* d = Director::getInstance();
-    for (int i = 0; i < frames && !d->isEnded(); ++i)
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); };
+    for (int i = 0; i < frames && !d->isEnded(); ++i) {
+        // The game still gets the dt asked for: only the wall clock waits, so runs stay reproducible.
+        if (pacer_) {
+            pacer_->setInterval(dt);
+            pacer_->beginFrame(seconds());
+        }
         d->mainLoop(dt);
+        if (pacer_) {
+            const double wait = pacer_->nextFrameTime() - seconds();
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
+    }
 }
 
 Renderer::Stats HeadlessHost::draw() {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/desktop_window.h"
 #include "engine/geometry.h"
 #include "engine/renderer.h"
 #include "engine/sdl_texture_loader.h"
@@ -32,8 +34,12 @@ class HeadlessHost {
     void enterBackground();
     void enterForeground();
 
-    // Runs director frames of `dt` seconds without drawing.
+    // Runs director frames of `dt` seconds without drawing; in real time, each frame also waits for its dt.
     void step(int frames = 1, float dt = 1.0f / 60.0f);
+    // Real time: what the sound device plays lines up with the frames, as a player would hear it.
+    void setRealTime(bool on) {
+        pacer_ = on ? std::optional<FramePacer>(FramePacer(1.0 / 60.0)) : std::nullopt;
+    }
     // Draws the running scene into the surface; the stats of that frame.
     Renderer::Stats draw();
     // Draws the current frame and writes it as a PNG; false (logged) when it cannot.
@@ -52,6 +58,7 @@ class HeadlessHost {
     SdlTextureLoader loader_;
     Application* app_ = nullptr;
     bool background_ = false;
+    std::optional<FramePacer> pacer_;
     Color4B clear_{0, 0, 0, 255};
 };
 

@@ -14,12 +14,29 @@ void TouchDispatcher::queue(TouchPhase phase, int id, Vec2 designPoint) {
 
 void TouchDispatcher::discardQueued() {
     queue_.clear();
+    if (active_.empty()) return;
+    // A finger still down is cancelled, so nothing it pressed stays pressed when its scene comes back.
+    std::vector<RefPtr<Touch>> held;
+    for (auto& [id, touch] : active_)
+        held.push_back(touch);
+    std::map<int, Menu*> claimed;
+    claimed.swap(claimedBy_);
     active_.clear();
-    claimedBy_.clear();
+    std::vector<Touch*> forLayers;
+    for (const RefPtr<Touch>& touch : held) {
+        auto c = claimed.find(touch->getId());
+        if (c != claimed.end() && std::find(menus_.begin(), menus_.end(), c->second) != menus_.end())
+            c->second->touchCancelled(touch.get());
+        else if (c == claimed.end())
+            forLayers.push_back(touch.get());
+    }
+    if (!forLayers.empty()) deliver(TouchPhase::Cancelled, forLayers);
 }
 
 void TouchDispatcher::reset() {
-    discardQueued();
+    queue_.clear();
+    active_.clear();
+    claimedBy_.clear();
     layers_.clear();
     menus_.clear();
 }

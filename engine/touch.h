@@ -39,7 +39,7 @@ class TouchDispatcher {
     size_t queuedCount() const { return queue_.size(); }
     // Delivers what was queued, as sets of one phase in arrival order.
     void dispatch();
-    // Drops what was queued and forgets fingers that were down (nothing is delivered during a transition).
+    // Drops what was queued (nothing is delivered during a transition) and cancels the fingers still down.
     void discardQueued();
 
     void addLayer(Layer* layer);

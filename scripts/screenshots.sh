@@ -94,6 +94,7 @@ say step 120; say screenshot "$tmp/goal.png"
 finish
 
 for f in "$tmp"/*.png; do
-  convert "$f" -resize 50% -strip -colors 192 -define png:compression-level=9 "$out/$(basename "$f")"
+  # A frame is opaque on screen; its few not quite opaque pixels would quantize to transparent blocks.
+  convert "$f" -alpha off -resize 50% -strip -colors 192 -define png:compression-level=9 "$out/$(basename "$f")"
 done
 ls "$out"

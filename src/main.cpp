@@ -21,7 +21,9 @@ const char* kUsage =
     "  --fullscreen      start in fullscreen (F11 toggles it)\n"
     "  --headless        no window and no sound device; needs --frames N or --drive\n"
     "  --frames N        headless: run N frames of 1/60 s, then exit\n"
-    "  --drive           headless: read driver commands on standard input (see README)\n";
+    "  --drive           headless: read driver commands on standard input (see README)\n"
+    "  --audio           headless: play sound on SDL_AUDIODRIVER's driver (disk: records to\n"
+    "                    SDL_DISKAUDIOFILE) and keep real time, each frame waiting for its dt\n";
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "hoopstreak: %s\n%s", message.c_str(), kUsage);
@@ -74,14 +76,16 @@ int main(int argc, char** argv) {
             options.headless = true;
         } else if (arg == "--drive") {
             drive = true;
+        } else if (arg == "--audio") {
+            options.audio = true;
         } else if (arg == "--fullscreen") {
             fullscreen = true;
         } else {
             return usageError("unknown option " + arg);
         }
     }
-    if ((haveFrames || drive) && !options.headless)
-        return usageError("--frames and --drive go with --headless");
+    if ((haveFrames || drive || options.audio) && !options.headless)
+        return usageError("--frames, --drive and --audio go with --headless");
     if (options.headless && haveFrames == drive)
         return usageError("--headless needs either --frames N or --drive");
     if (options.assetDir.empty()) options.assetDir = app::Runtime::findAssetDir(argv[0]);
@@ -100,6 +104,7 @@ int main(int argc, char** argv) {
 
     engine::HeadlessHost host;
     host.init();  // without a renderer the game still runs; screenshots then fail with an error
+    host.setRealTime(options.audio);
     if (!host.start(runtime.game())) return 1;
     if (haveFrames) {
         host.step(static_cast<int>(frames));

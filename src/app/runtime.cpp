@@ -49,7 +49,7 @@ bool Runtime::open() {
                     options_.assetDir.c_str());
     engine::SettingsStore::getInstance()->open(
         (fs::path(dataDir) / engine::SettingsStore::kFileName).string());
-    engine::AudioEngine::getInstance()->init(!options_.headless);
+    engine::AudioEngine::getInstance()->init(!options_.headless || options_.audio);
     if (options_.seed) engine::random::fixSeed(*options_.seed);
     engine::host::setHostClassPath(data::BuildConfig::HOST_CLASS);
     host_ = std::make_unique<engine::host::DesktopHost>();

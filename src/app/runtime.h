@@ -16,6 +16,7 @@ struct RuntimeOptions {
     std::string dataDir;   // empty: the XDG data directory
     std::string assetDir;  // empty: found beside the program or under the install prefix
     bool headless = false;
+    bool audio = false;  // headless: mix through SDL_mixer on SDL_AUDIODRIVER's driver anyway
     std::optional<uint32_t> seed;
 };
 

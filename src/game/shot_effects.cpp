@@ -97,6 +97,8 @@ bool GameSuccessNumEyecatch::init() {
     if (!BaseEyecatch::init()) return false;
     initTag(data::GameTag::GAME_CLASS_EYECATCH_SUCCESS_NUM);
     setEyecatchKey(data::DataKey::DATAKEY_BOOL_EYECATCH_SUCCESS_NUM);
+    // A run starts owing no banner: one raised just before the last run was left is not this run's.
+    writeBoolData(data::DataKey::DATAKEY_BOOL_EYECATCH_SUCCESS_NUM, false);
     addEyecatchState(data::State::FLOW_GAME_PLAY, data::State::FLOW_GAME_EYECATCH_NUM,
                      data::State::FLOW_GAME_PLAY);
     createContentImage("eyecatch_game_success_num.png");

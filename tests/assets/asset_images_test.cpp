@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,24 @@ Uint8 maxAlpha(SDL_Surface* s, int x0, int y0, int w, int h) {
         for (int x = x0; x < x0 + w; ++x)
             m = std::max(m, alphaAt(s, x, y));
     return m;
+}
+
+// The bounding box of the pixels with alpha above a threshold, in image pixels (right and bottom exclusive);
+// empty (right <= left) when there are none.
+struct Ink {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+Ink inkBox(SDL_Surface* s, int x0, int y0, int w, int h, Uint8 threshold) {
+    Ink box{x0 + w, y0 + h, x0, y0};
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            if (alphaAt(s, x, y) > threshold) {
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x + 1);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+    return box;
 }
 
 struct Required {
@@ -242,6 +261,107 @@ TEST(AssetImages, DigitStripsHoldOneGlyphPerCellClearOfTheCellEdges) {
             }
         }
     }
+}
+
+// Digits are spaced by their cells, so a face that leaves much of its cell empty reads as separate
+// digits ("4 5"). The dark outline vanishes on the dark plates behind every count: only the light face
+// counts.
+TEST(AssetImages, DigitFacesSpanMostOfTheirCells) {
+    struct Strip {
+        const char* name;
+        int cellW;
+    };
+    const Strip strips[] = {{"number_game_time.png", 46},
+                            {"number_game_score.png", 70},
+                            {"number_result_time.png", 64},
+                            {"number_result_score.png", 34}};
+    for (const Strip& strip : strips) {
+        SCOPED_TRACE(strip.name);
+        Surface s = loadRgba(strip.name);
+        if (!s) continue;
+        for (int digit = 0; digit <= 9; ++digit) {
+            SCOPED_TRACE("digit " + std::to_string(digit));
+            int left = strip.cellW, right = -1;
+            for (int y = 0; y < s->h; ++y) {
+                for (int x = 0; x < strip.cellW; ++x) {
+                    const Uint8* p =
+                        static_cast<const Uint8*>(s->pixels) + y * s->pitch + (digit * strip.cellW + x) * 4;
+                    if (p[3] > 200 && std::max({p[0], p[1], p[2]}) > 160) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            EXPECT_GE(right - left + 1, strip.cellW * 0.75);
+        }
+    }
+}
+
+// Sprites the game scales about their centres: at their largest they must stay in their room on the screen
+// (image rows from the top; the positions are the scenes' own).
+TEST(AssetImages, ZoomedSpritesKeepToTheirRoomAtTheirLargest) {
+    struct Room {
+        double left, top, right, bottom;
+    };
+    struct Case {
+        std::string name;
+        double x, y;  // the sprite's centre on the screen
+        double zoom;
+        Room room;
+    };
+    const Room screen{0, 0, 640, 1136};
+    std::vector<Case> cases = {
+        // Bounces to 1.5 at (W / 2 + 50, H / 2 + 270).
+        {"effect_game_niceshot.png", 370, 1136 - 838, 1.5, screen},
+        // Bounces to 1.5 at (E_W - 100, E_H - 100), inside the result card and above the run's row.
+        {"label_result_best_time.png", 540, 100, 1.5, {30, 36, 610, 160}},
+        // Drops from 4 times its size at 190 right of the screen centre, inside the list's card.
+        {"label_goal_condition_clear.png", 510, 353, 4, {48, 0, 592, 1136}},
+    };
+    // Pops in at 2 at (W / 2, H / 2 + 300), under the heads-up bar, above the tutorial card that shows with
+    // it, and right of the gauge.
+    for (int n = 1; n <= 3; ++n)
+        cases.push_back(
+            {"ui_game_countdown_" + std::to_string(n) + ".png", 320, 268, 2, {126, 150, 640, 418}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface s = loadRgba(c.name);
+        if (!s) continue;
+        // Faint anti-aliasing at the rim does not count.
+        const Ink ink = inkBox(s.get(), 0, 0, s->w, s->h, 16);
+        ASSERT_GT(ink.right, ink.left);
+        auto onScreen = [&](double px, double centre, double size) {
+            return centre + (px - size / 2) * c.zoom;
+        };
+        EXPECT_GE(onScreen(ink.left, c.x, s->w), c.room.left);
+        EXPECT_LE(onScreen(ink.right, c.x, s->w), c.room.right);
+        EXPECT_GE(onScreen(ink.top, c.y, s->h), c.room.top);
+        EXPECT_LE(onScreen(ink.bottom, c.y, s->h), c.room.bottom);
+    }
+}
+
+// The tutorial message sits 50 right of its back's centre; its lines must still be centred on the back's
+// card, and the card must hide the court behind them.
+TEST(AssetImages, TutorialMessageIsCentredOnItsOpaqueCard) {
+    Surface back = loadRgba("ui_game_message_tutorial_back.png");
+    Surface message = loadRgba("ui_game_message_tutorial.png");
+    ASSERT_TRUE(back && message);
+    // The card: the opaque run of a row below the arrow that points at the gauge.
+    const int mid = back->h * 7 / 8;
+    int cardLeft = -1, cardRight = -1;
+    for (int x = 0; x < back->w; ++x) {
+        if (alphaAt(back.get(), x, mid) == 255) {
+            if (cardLeft < 0) cardLeft = x;
+            cardRight = x + 1;
+        }
+    }
+    ASSERT_GE(cardLeft, 0);
+    for (int x = cardLeft; x < cardRight; ++x)
+        ASSERT_EQ(alphaAt(back.get(), x, mid), 255) << "x " << x;
+    const Ink text = inkBox(message.get(), 0, 0, message->w, message->h, 16);
+    ASSERT_GT(text.right, text.left);
+    const double textCentre = back->w / 2.0 + 50 + (text.left + text.right) / 2.0 - message->w / 2.0;
+    EXPECT_NEAR(textCentre, (cardLeft + cardRight) / 2.0, 3);
 }
 
 TEST(AssetImages, StarStripHoldsFiveSeparateStars) {

@@ -1,5 +1,6 @@
 // Every sound the sound manager names decodes through SDL_mixer (as the game loads it), at 44.1 kHz, with a
-// length that fits its use, audible and unclipped; the music loops without a click.
+// length that fits its use, audible, with headroom for the mix, the effects a little over the music; the
+// music loops without a click.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -7,11 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tools/assetgen/loudness.h"
+
 namespace {
+
+namespace loudness = assetgen::loudness;
 
 const std::string kAssetDir = HOOPSTREAK_ASSET_DIR;
 constexpr int kRate = 44100;
@@ -40,8 +46,9 @@ const Expected kSounds[] = {
 
 // Decoded stereo float frames, as the mixer hands them to the device.
 struct Decoded {
-    std::vector<float> left, right;
+    std::vector<float> left, right, interleaved;
     double seconds() const { return left.size() / static_cast<double>(kRate); }
+    double loudness() const { return loudness::integrated(interleaved, 2); }
 };
 
 class AssetSounds : public ::testing::Test {
@@ -59,6 +66,7 @@ class AssetSounds : public ::testing::Test {
             Decoded d;
             const auto* f = reinterpret_cast<const float*>(chunk->abuf);
             const size_t frames = chunk->alen / (2 * sizeof(float));
+            d.interleaved.assign(f, f + 2 * frames);
             for (size_t i = 0; i < frames; ++i) {
                 d.left.push_back(f[2 * i]);
                 d.right.push_back(f[2 * i + 1]);
@@ -94,26 +102,34 @@ TEST_F(AssetSounds, EverySoundDecodesAt44kHzWithALengthThatFitsItsUse) {
     }
 }
 
-TEST_F(AssetSounds, EverySoundIsAudibleAndUnclipped) {
+// Each file leaves headroom for the mix: no peak over -3 dBFS.
+TEST_F(AssetSounds, EverySoundIsAudibleAndPeaksUnderMinus3dBFS) {
     for (const Expected& e : kSounds) {
         SCOPED_TRACE(e.name);
         ASSERT_TRUE(decoded_.contains(e.name));
         const Decoded& d = decoded_[e.name];
-        double peak = 0, energy = 0;
-        int pinnedRun = 0, longestPinned = 0;
-        for (const auto* ch : {&d.left, &d.right}) {
-            for (float v : *ch) {
-                peak = std::max(peak, static_cast<double>(std::abs(v)));
-                energy += v * v;
-                pinnedRun = std::abs(v) >= 0.98f ? pinnedRun + 1 : 0;
-                longestPinned = std::max(longestPinned, pinnedRun);
-            }
-        }
-        const double rms = std::sqrt(energy / (2.0 * d.left.size()));
-        EXPECT_GT(peak, 0.5) << "peak-normalised sounds reach well over half scale";
-        EXPECT_GT(rms, 0.02) << "silent";
-        EXPECT_LT(peak, 0.99) << "clipped";
-        EXPECT_LT(longestPinned, 2) << "samples stuck at full scale";
+        EXPECT_LE(loudness::peakDb(d.interleaved), -3.0);
+        EXPECT_GT(d.loudness(), -30.0) << "too quiet to hear over the music";
+    }
+}
+
+// As the game plays them (effects at full volume, the music at its volume), every effect sits 3 to 6 dB
+// above the music by loudness: clear over it, not blaring.
+TEST_F(AssetSounds, EveryEffectSits3To6dBAboveTheMusic) {
+    ASSERT_TRUE(decoded_.contains("bgm_game"));
+    const double music = decoded_["bgm_game"].loudness() + loudness::toDb(loudness::kMusicVolume);
+    std::printf("%-24s %8s %8s %8s\n", "sound", "peak", "LUFS", "heard");
+    for (const Expected& e : kSounds) {
+        ASSERT_TRUE(decoded_.contains(e.name));
+        const Decoded& d = decoded_[e.name];
+        const bool isMusic = std::string(e.name) == "bgm_game";
+        const double heard = isMusic ? music : d.loudness();
+        std::printf("%-24s %8.2f %8.2f %8.2f\n", e.name, loudness::peakDb(d.interleaved), d.loudness(),
+                    heard);
+        if (isMusic) continue;
+        SCOPED_TRACE(e.name);
+        EXPECT_GE(heard - music, 3.0);
+        EXPECT_LE(heard - music, 6.0);
     }
 }
 

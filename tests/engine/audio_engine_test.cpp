@@ -1,8 +1,10 @@
 #include "engine/audio_engine.h"
+#include "engine/audio_limiter.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -78,6 +80,15 @@ class AudioEngineTest : public ::testing::Test {
         ASSERT_TRUE(audio_->init(true));
         EXPECT_TRUE(audio_->hasDevice());
         EXPECT_EQ(engine::countLog("cannot decode OGG"), 0);
+    }
+
+    // The device is SDL's disk driver, writing what it gets to a file.
+    fs::path startRecording() {
+        fs::path raw = dir_ / "out.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+        EXPECT_TRUE(audio_->init(true));
+        return raw;
     }
 
     fs::path dir_;
@@ -268,10 +279,7 @@ TEST_F(AudioEngineTest, VolumesAreClampedToTheUnitRange) {
 // The disk driver writes the mixed samples to a file: proof that the music reaches the device, and that a
 // paused track is silent.
 TEST_F(AudioEngineTest, TheDeviceGetsTheMusicAndSilenceWhilePaused) {
-    fs::path raw = dir_ / "out.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    ASSERT_TRUE(audio_->init(true));
+    const fs::path raw = startRecording();
     audio_->playMusic("tone.wav", true);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     audio_->pauseMusic();
@@ -291,6 +299,28 @@ TEST_F(AudioEngineTest, TheDeviceGetsTheMusicAndSilenceWhilePaused) {
     };
     EXPECT_GT(loud(0, pausedFrom), pausedFrom / 4);
     EXPECT_EQ(loud(pausedFrom, bytes.size()), 0u);
+}
+
+// Six loud tones at once sum to twice full scale: the device gets them in float, turned down under the
+// limiter's ceiling, neither clipped nor left quiet.
+TEST_F(AudioEngineTest, StackedSoundsReachTheDeviceLimitedNotClipped) {
+    const fs::path raw = startRecording();
+    audio_->playMusic("tone.wav", true);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NE(audio_->playEffect("tone.wav"), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    audio_->end();
+
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<float> samples(fs::file_size(raw) / sizeof(float));
+    in.read(reinterpret_cast<char*>(samples.data()),
+            static_cast<std::streamsize>(samples.size() * sizeof(float)));
+    float peak = 0;
+    for (float v : samples)
+        peak = std::max(peak, std::abs(v));
+    const engine::SoftLimiter::Settings limits;
+    EXPECT_LE(peak, limits.ceiling);
+    EXPECT_GT(peak, limits.threshold);
 }
 
 }  // namespace

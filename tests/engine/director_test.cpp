@@ -23,10 +23,15 @@ class TouchProbe : public Probe {
   public:
     int* counter = nullptr;
     std::vector<int> ids;
+    std::vector<int> cancelled;
     void onTouchesBegan(const std::vector<Touch*>& ts) override {
         for (Touch* t : ts)
             ids.push_back(t->getId());
         *counter += static_cast<int>(ts.size());
+    }
+    void onTouchesCancelled(const std::vector<Touch*>& ts) override {
+        for (Touch* t : ts)
+            cancelled.push_back(t->getId());
     }
 };
 
@@ -88,6 +93,29 @@ TEST_F(DirectorTest, ReplaceWithAFadeRunsTheIncomingSceneFromTheFirstFrameAndRel
     step();
     EXPECT_EQ(b->touches, 1);
     EXPECT_EQ(director()->getSceneStackDepth(), 1u);
+}
+
+TEST_F(DirectorTest, AFingerHeldWhenAFadeStartsIsCancelledOnceAndItsLaterEndIsIgnored) {
+    auto a = makeScene("a");
+    auto b = makeScene("b");
+    director()->runWithScene(a->scene.get());
+    step();
+    auto* touches = director()->getTouchDispatcher();
+    touches->queue(TouchPhase::Began, 0, Vec2(100, 100));
+    touches->queue(TouchPhase::Began, 1, Vec2(200, 200));
+    touches->queue(TouchPhase::Ended, 1, Vec2(200, 200));
+    step();
+    director()->pushScene(b->scene.get(), 0.5f);
+    step();  // the push is carried out
+    step();  // the fade's first frame
+    auto* layerA = static_cast<TouchProbe*>(a->layer);
+    EXPECT_EQ(layerA->cancelled, (std::vector<int>{0}));  // finger 1 had already lifted
+    EXPECT_EQ(touches->activeTouchCount(), 0u);
+    step(40);  // past the fade
+    touches->queue(TouchPhase::Ended, 0, Vec2(100, 100));
+    step();
+    EXPECT_EQ(layerA->cancelled, (std::vector<int>{0}));
+    EXPECT_EQ(countLog("end for finger 0 that never began"), 1);
 }
 
 TEST_F(DirectorTest, FadeDrawsTheOutgoingSceneThenTheIncomingUnderAColourThatRisesAndFalls) {

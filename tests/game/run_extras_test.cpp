@@ -172,6 +172,27 @@ TEST_F(RunExtrasTest, RetryStartsAFreshRunAndToTitleLeaves) {
     EXPECT_EQ(sceneName(), "TitleScene");
 }
 
+TEST_F(RunExtrasTest, ABannerOwedWhenTheRunIsLeftIsNotShownInTheNextRun) {
+    startPlay();
+    step();
+    tapNode({T::GAME_CLASS_BUTTON_PAUSE});
+    ASSERT_TRUE(stepUntilState(State::FLOW_GAME_PAUSE, 60));
+    // The fifth shot scored in the frame the pause came due: its banner is owed when the run is left.
+    counter()->updateInfo(5);
+    ASSERT_TRUE(store()->getBoolForKey(data::DataKey::DATAKEY_BOOL_EYECATCH_SUCCESS_NUM));
+    step();
+    tapNode({T::GAME_CLASS_CONTENT_MENU_BACK, T::GAME_CLASS_BUTTON_MENU_RETRY});
+    ASSERT_TRUE(stepUntilState(State::FLOW_GAME_CREATE_CLASS, 60));
+    ASSERT_TRUE(stepUntilState(State::FLOW_GAME_START, 60));
+    for (int f = 0; f < 400 && state() == State::FLOW_GAME_START; ++f)
+        step();
+    for (int f = 0; f < 60; ++f) {
+        ASSERT_EQ(state(), State::FLOW_GAME_PLAY) << "frame " << f;
+        step();
+    }
+    EXPECT_FALSE(store()->getBoolForKey(data::DataKey::DATAKEY_BOOL_EYECATCH_SUCCESS_NUM));
+}
+
 TEST_F(RunExtrasTest, AppListOverlayOpensAndClosesThroughTheEngineMenu) {
     ASSERT_TRUE(stepUntilState(State::FLOW_TITLE_START));
     step(40);

@@ -111,6 +111,7 @@ TEST(ProgramCommandLine, BadOptionsPrintTheUsageAndExitTwo) {
         {{"--headless"}, 2},
         {{"--headless", "--frames", "-3"}, 2},
         {{"--frames", "10"}, 2},
+        {{"--audio"}, 2},
         {{"--help"}, 0},
         {{"--headless", "--frames", "5", "--data-dir", "/tmp/hoopstreak-cli-test"}, 0},
     };

@@ -253,7 +253,7 @@ void drawGoalBackground(Canvas& c) {
     }
     // Card behind the five condition strips.
     CardStyle card{hex(0x13213F, 0.92), hex(0x0D1830, 0.92), withAlpha(pal::kTealLight, 0.7), 3, 26, 0};
-    drawCard(cr, 48, kConditionTop - 14, 544, 350 + 28, card);
+    drawCard(cr, kConditionCardLeft, kConditionTop - 14, kConditionCardW, 350 + 28, card);
 }
 
 void drawLogo(Canvas& c) {

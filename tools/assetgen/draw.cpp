@@ -229,4 +229,46 @@ double fitTextSize(cairo_t* cr, std::string_view text, double size, double maxWi
     return w <= maxWidth || w <= 0 ? size : size * maxWidth / w;
 }
 
+double drawZoomFitted(Canvas& c, const std::function<void(cairo_t*)>& art, const ZoomRoom& room) {
+    cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* rcr = cairo_create(rec);
+    art(rcr);
+    cairo_destroy(rcr);
+    double inkX, inkY, inkW, inkH;
+    cairo_recording_surface_ink_extents(rec, &inkX, &inkY, &inkW, &inkH);
+    // One pixel more on each side for the anti-aliased rim.
+    const double halfW = inkW / 2 + 1, halfH = inkH / 2 + 1;
+    // Per axis, the limits on the ink's edges relative to the sprite's centre, in unscaled image units: at
+    // scale 1 the room and the image itself, at the largest scale the zoomed room shrunk back by the zoom.
+    struct Limits {
+        double lo, hi;
+    };
+    auto limits = [&](double at, double restLo, double restHi, double zoomLo, double zoomHi, double size) {
+        return Limits{std::max({restLo - at, -size / 2, (zoomLo - at) / room.zoom}),
+                      std::min({restHi - at, size / 2, (zoomHi - at) / room.zoom})};
+    };
+    const Limits lx =
+        limits(room.x, room.rest.left, room.rest.right, room.zoomed.left, room.zoomed.right, c.width());
+    const Limits ly =
+        limits(room.y, room.rest.top, room.rest.bottom, room.zoomed.top, room.zoomed.bottom, c.height());
+    const double shrink =
+        std::clamp(std::min((lx.hi - lx.lo) / (2 * halfW), (ly.hi - ly.lo) / (2 * halfH)), 0.0, 1.0);
+    // The least move off the centre that keeps the shrunk ink inside both limits.
+    auto offset = [shrink](Limits l, double half) {
+        const double lo = l.lo + shrink * half;
+        return std::clamp(0.0, lo, std::max(lo, l.hi - shrink * half));
+    };
+    const double dx = offset(lx, halfW), dy = offset(ly, halfH);
+    cairo_t* cr = c.cr();
+    cairo_save(cr);
+    cairo_translate(cr, c.width() / 2.0 + dx, c.height() / 2.0 + dy);
+    cairo_scale(cr, shrink, shrink);
+    cairo_translate(cr, -(inkX + inkW / 2), -(inkY + inkH / 2));
+    cairo_set_source_surface(cr, rec, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(rec);
+    return shrink;
+}
+
 }  // namespace assetgen

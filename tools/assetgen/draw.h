@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -54,5 +55,23 @@ double textWidth(cairo_t* cr, std::string_view text, double size, double letterS
 // The largest size not above size at which the line fits in maxWidth.
 double fitTextSize(cairo_t* cr, std::string_view text, double size, double maxWidth,
                    double letterSpacing = 0);
+
+// A rectangle of the screen in image pixels (origin top left).
+struct Box {
+    double left, top, right, bottom;
+};
+
+// Where the game shows a sprite that it scales about its centre: the sprite's centre on the screen, its
+// largest scale, and the room its ink must keep to at scale 1 and at that largest scale.
+struct ZoomRoom {
+    double x, y;
+    double zoom;
+    Box rest, zoomed;
+};
+
+// Draws art (drawn around the origin) into the canvas, moved off the canvas centre and shrunk if need be, so
+// that the sprite keeps to its room at every scale from 1 to its largest. The art is replayed as vectors,
+// so it stays sharp at any resolution. Returns the factor the art was shrunk by (1 when it fitted as drawn).
+double drawZoomFitted(Canvas& c, const std::function<void(cairo_t*)>& art, const ZoomRoom& room);
 
 }  // namespace assetgen

@@ -3,11 +3,13 @@
 
 #include "tools/assetgen/assets.h"
 #include "tools/assetgen/draw.h"
+#include "tools/assetgen/layout.h"
 #include "tools/assetgen/palette.h"
 
 namespace assetgen {
 namespace {
 
+using namespace layout;
 namespace pal = palette;
 
 TextStyle bold(double size, Rgba top, Rgba bottom) {
@@ -31,17 +33,33 @@ void lettering(Canvas& c, const std::string& text, TextStyle style) {
     drawText(cr, text, c.width() / 2.0, c.height() / 2.0 - style.shadowDy / 2, style);
 }
 
+// The board's left edge: the count-down may cover its frame but keeps off the backboard's face.
+constexpr double kBoardFaceLeft = kRimX - kBoardW / 2 + 40;
+// Under the heads-up bar and above the tutorial card, which shows during the whole count-down.
+constexpr double kCountdownTop = kShotAreaTop + 6, kCountdownBottom = kTutorialCardTop - 8;
+
 ImageJob countdown(int n) {
     return {"ui_game_countdown_" + std::to_string(n) + ".png", 220, 260, [n](Canvas& c) {
-                // A white halo keeps the digit readable over the board.
-                cairo_t* cr = c.cr();
-                cairo_arc(cr, c.width() / 2.0, c.height() / 2.0, 104, 0, 6.2832);
-                setColor(cr, hex(0xFFFFFF, 0.22));
-                cairo_fill(cr);
-                TextStyle s = bold(230, pal::kGoldLight, pal::kOrange);
-                s.outlineWidth = 16;
-                drawText(cr, std::to_string(n), c.width() / 2.0, c.height() / 2.0 - 6, s);
+                // Clear of the gauge and the score bar at its pop size, and mostly off the backboard once
+                // it has settled; the thick outline keeps it readable over the board and the stands.
+                const Box zoomed{kGaugeRight + 8, kCountdownTop, kScreenW - 8, kCountdownBottom};
+                const Box rest{zoomed.left, zoomed.top, kBoardFaceLeft, zoomed.bottom};
+                drawZoomFitted(c,
+                               [n](cairo_t* cr) {
+                                   TextStyle s = bold(230, pal::kGoldLight, pal::kOrange);
+                                   s.outlineWidth = 16;
+                                   drawText(cr, std::to_string(n), 0, 0, s);
+                               },
+                               {kCountdownX, kCountdownY, kCountdownZoom, rest, zoomed});
             }};
+}
+
+void drawNiceShot(Canvas& c) {
+    // Right of the gauge, so the next shot can be timed while it shows, and inside the screen at its peak.
+    const Box room{kGaugeRight + 6, kShotAreaTop + 4, kScreenW - 8, kScreenH};
+    drawZoomFitted(
+        c, [](cairo_t* cr) { drawText(cr, "NICE SHOT!", 0, 0, bold(90, pal::kGoldLight, pal::kOrange)); },
+        {kNiceShotX, kNiceShotY, kNiceShotZoom, room, room});
 }
 
 }  // namespace
@@ -49,8 +67,7 @@ ImageJob countdown(int n) {
 void addGameEffects(std::vector<ImageJob>& jobs) {
     for (int n = 1; n <= 3; ++n)
         jobs.push_back(countdown(n));
-    jobs.push_back({"effect_game_niceshot.png", 460, 140,
-                    [](Canvas& c) { lettering(c, "NICE SHOT!", bold(90, pal::kGoldLight, pal::kOrange)); }});
+    jobs.push_back({"effect_game_niceshot.png", 460, 140, drawNiceShot});
     jobs.push_back({"effect_game_yes_string.png", 260, 130,
                     [](Canvas& c) { lettering(c, "YES!", bold(100, hex(0xB8FFD6), pal::kGreen)); }});
     jobs.push_back({"effect_game_charge_max.png", 180, 80,

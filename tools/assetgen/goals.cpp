@@ -1,16 +1,19 @@
 // The goal screen's pictures (page labels, condition strips, stamp, medals, glow, medal messages), the star
 // frames of the result and medal showers, and the two "new" notices.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
 
 #include "tools/assetgen/assets.h"
 #include "tools/assetgen/draw.h"
+#include "tools/assetgen/layout.h"
 #include "tools/assetgen/palette.h"
 
 namespace assetgen {
 namespace {
 
+using namespace layout;
 namespace pal = palette;
 constexpr double kPi = std::numbers::pi;
 
@@ -98,6 +101,33 @@ void kindIcon(cairo_t* cr, Kind kind, double x, double y, bool lit) {
     }
 }
 
+constexpr double kTextLeft = 80;
+TextStyle bigText(cairo_t* cr, const Goal& g, bool lit) {
+    TextStyle big = outlined(27, lit ? pal::kWhite : pal::kGreyLight, lit ? pal::kInk : hex(0x262C3A));
+    big.size = fitTextSize(cr, g.big, 27, 300);
+    return big;
+}
+TextStyle smallText(bool lit) {
+    TextStyle small;
+    small.size = 14;
+    small.fill = lit ? pal::kGoldLight : pal::kGrey;
+    small.letterSpacing = 1;
+    return small;
+}
+
+// Where the longest caption of any strip ends, in strip pixels: the stamp lands right of it.
+double conditionTextRight(cairo_t* cr) {
+    double right = 0;
+    for (const auto& page : kGoals) {
+        for (const Goal& g : page) {
+            const TextStyle big = bigText(cr, g, true);
+            right = std::max(right, kTextLeft + textWidth(cr, g.big, big.size) + big.outlineWidth);
+            right = std::max(right, kTextLeft + textWidth(cr, g.small, 14, 1));
+        }
+    }
+    return right;
+}
+
 // Five strips stacked from the top; the right end stays plain, where the stamp lands.
 void drawConditionPage(Canvas& c, int page, bool lit) {
     cairo_t* cr = c.cr();
@@ -115,15 +145,9 @@ void drawConditionPage(Canvas& c, int page, bool lit) {
         setColor(cr, lit ? pal::kGoldLight : hex(0x6B7488));
         cairo_stroke(cr);
         kindIcon(cr, g.kind, 42, y + kStripH / 2.0, lit);
-        const Rgba bigColour = lit ? pal::kWhite : pal::kGreyLight;
-        TextStyle big = outlined(27, bigColour, lit ? pal::kInk : hex(0x262C3A));
-        big.size = fitTextSize(cr, g.big, 27, 300);
-        drawText(cr, g.big, 80, y + 26, big, Align::Left);
-        TextStyle small;
-        small.size = 14;
-        small.fill = lit ? pal::kGoldLight : pal::kGrey;
-        small.letterSpacing = 1;
-        drawText(cr, g.small, 80, y + 51, small, Align::Left);
+        TextStyle big = bigText(cr, g, lit);
+        drawText(cr, g.big, kTextLeft, y + 26, big, Align::Left);
+        drawText(cr, g.small, kTextLeft, y + 51, smallText(lit), Align::Left);
     }
 }
 
@@ -144,25 +168,34 @@ void drawPageLabel(Canvas& c, int page) {
     }
 }
 
+// The stamp drops onto its row from four times its size: at rest it sits right of the row's captions, and
+// at its largest it stays inside the list's card, so its ink is moved left of the sprite's centre.
 void drawStamp(Canvas& c) {
-    cairo_t* cr = c.cr();
-    const double w = c.width(), h = c.height();
-    cairo_translate(cr, w / 2, h / 2);
-    cairo_rotate(cr, -0.16);
-    roundedRect(cr, -w * 0.42, -h * 0.34, w * 0.84, h * 0.68, 10);
-    setColor(cr, hex(0xFFFFFF, 0.9));
-    cairo_fill_preserve(cr);
-    setColor(cr, pal::kRed);
-    cairo_set_line_width(cr, 5);
-    cairo_stroke(cr);
-    roundedRect(cr, -w * 0.42 + 6, -h * 0.34 + 6, w * 0.84 - 12, h * 0.68 - 12, 6);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-    TextStyle t;
-    t.size = fitTextSize(cr, "CLEAR", 30, w * 0.68, 1);
-    t.fill = pal::kRed;
-    t.letterSpacing = 1;
-    drawText(cr, "CLEAR", 0, 0, t);
+    const double stripLeft = kScreenW / 2.0 - kStripW / 2.0;
+    const double rowY = kConditionTop + kStripH / 2.0;  // any row: the stamp only moves sideways off it
+    const Box rest{stripLeft + conditionTextRight(c.cr()) + 8, rowY - kStripH / 2.0 + 2,
+                   stripLeft + kStripW - 8, rowY + kStripH / 2.0 - 2};
+    const Box zoomed{kConditionCardLeft + 6, 0, kConditionCardLeft + kConditionCardW - 6, kScreenH};
+    drawZoomFitted(c,
+                   [](cairo_t* cr) {
+                       constexpr double w = 124, h = 46;
+                       cairo_rotate(cr, -0.16);
+                       roundedRect(cr, -w / 2, -h / 2, w, h, 9);
+                       setColor(cr, hex(0xFFFFFF, 0.92));
+                       cairo_fill_preserve(cr);
+                       setColor(cr, pal::kRed);
+                       cairo_set_line_width(cr, 5);
+                       cairo_stroke(cr);
+                       roundedRect(cr, -w / 2 + 6, -h / 2 + 6, w - 12, h - 12, 5);
+                       cairo_set_line_width(cr, 2);
+                       cairo_stroke(cr);
+                       TextStyle t;
+                       t.size = fitTextSize(cr, "CLEAR", 32, w - 26, 1);
+                       t.fill = pal::kRed;
+                       t.letterSpacing = 1;
+                       drawText(cr, "CLEAR", 0, 0, t);
+                   },
+                   {kConditionStampX, rowY, kConditionStampZoom, rest, zoomed});
 }
 
 struct Metal {
@@ -257,18 +290,28 @@ void drawStars(Canvas& c) {
     }
 }
 
-void drawBadge(Canvas& c, const std::string& text, Rgba top, Rgba bottom) {
-    cairo_t* cr = c.cr();
-    const double w = c.width(), h = c.height();
-    roundedRect(cr, 4, 4, w - 8, h - 8, (h - 8) / 2);
-    setVerticalGradient(cr, 4, h - 4, top, bottom);
-    cairo_fill_preserve(cr);
-    setColor(cr, pal::kInk);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-    TextStyle t = outlined(h * 0.42, pal::kWhite);
-    t.size = fitTextSize(cr, text, t.size, w - h * 0.6);
-    drawText(cr, text, w / 2, h / 2, t);
+// The record badge bounces up to 1.5 times its size in the result card's top right corner: at every size it
+// keeps inside the card, right of the heading and above the run's count, so its ink sits left of the
+// sprite's centre, on two lines to stay large in that room.
+void drawRecordBadge(Canvas& c) {
+    const Box room{kResultCardLeft + kResultCardW / 2, kResultCardTop + 8, kResultCardLeft + kResultCardW - 8,
+                   kResultRunY - 50 - 6};
+    drawZoomFitted(c,
+                   [](cairo_t* cr) {
+                       constexpr double w = 180, h = 76;
+                       roundedRect(cr, -w / 2, -h / 2, w, h, 22);
+                       setVerticalGradient(cr, -h / 2, h / 2, pal::kGoldLight, pal::kOrange);
+                       cairo_fill_preserve(cr);
+                       setColor(cr, pal::kInk);
+                       cairo_set_line_width(cr, 4);
+                       cairo_stroke(cr);
+                       TextStyle top = outlined(24, pal::kWhite);
+                       top.letterSpacing = 4;
+                       drawText(cr, "NEW", 0, -h * 0.2, top);
+                       TextStyle bottom = outlined(fitTextSize(cr, "RECORD!", 32, w - 26), pal::kWhite);
+                       drawText(cr, "RECORD!", 0, h * 0.2, bottom);
+                   },
+                   {kResultNewRecordX, kResultNewRecordY, kResultNewRecordZoom, room, room});
 }
 
 // The new-goal notice: a small round bubble that sits on the goal button's corner.
@@ -303,7 +346,7 @@ void addGoals(std::vector<ImageJob>& jobs) {
                             [p, lit](Canvas& c) { drawConditionPage(c, p - 1, lit); }});
         }
     }
-    jobs.push_back({"label_goal_condition_clear.png", 110, 70, drawStamp});
+    jobs.push_back({"label_goal_condition_clear.png", 240, 70, drawStamp});
     for (const Metal& m : kMetals) {
         jobs.push_back({std::string("label_goal_medal_") + m.name + ".png", 120, 120,
                         [&m](Canvas& c) { drawMedal(c.cr(), 60, 60, 54, m); }});
@@ -313,8 +356,7 @@ void addGoals(std::vector<ImageJob>& jobs) {
     jobs.push_back({"effect_goal_medal.png", 176, 176, drawGlow});
     jobs.push_back({"effect_result_star.png", 55 * 5, 55, drawStars});
     jobs.push_back({"label_title_goal.png", 64, 64, drawNewBubble});
-    jobs.push_back({"label_result_best_time.png", 220, 66,
-                    [](Canvas& c) { drawBadge(c, "NEW RECORD!", pal::kGoldLight, pal::kOrange); }});
+    jobs.push_back({"label_result_best_time.png", 300, 100, drawRecordBadge});
 }
 
 }  // namespace assetgen

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/assetgen/assets.h"
+#include "tools/assetgen/loudness.h"
 #include "tools/assetgen/synth.h"
 
 namespace assetgen {
@@ -39,15 +40,14 @@ class Loop {
         }
     }
 
-    Sound finish(double peak) const {
-        float m = 0;
-        for (size_t i = 0; i < left_.size(); ++i)
-            m = std::max({m, std::abs(left_[i]), std::abs(right_[i])});
+    // Levelled under the effects (see loudness.h).
+    Sound finish() const {
         Sound out{2, std::vector<float>(left_.size() * 2)};
         for (size_t i = 0; i < left_.size(); ++i) {
-            out.samples[2 * i] = static_cast<float>(left_[i] * peak / m);
-            out.samples[2 * i + 1] = static_cast<float>(right_[i] * peak / m);
+            out.samples[2 * i] = left_[i];
+            out.samples[2 * i + 1] = right_[i];
         }
+        loudness::level(out.samples, 2, loudness::musicLoudness(), loudness::kPeakCeiling);
         return out;
     }
 
@@ -202,7 +202,7 @@ Sound music() {
                 loop.add(lead(n.pitch, n.len * eighth * 0.9), t0 + n.at * eighth, 0.2, 0.1);
         }
     }
-    return loop.finish(0.8);
+    return loop.finish();
 }
 
 }  // namespace

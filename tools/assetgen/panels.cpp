@@ -55,7 +55,7 @@ void rowStrip(cairo_t* cr, double y, double h) {
 void drawResultPanel(Canvas& c) {
     cairo_t* cr = c.cr();
     dim(cr, c.width(), c.height(), 0.62);
-    drawCard(cr, 30, 36, 580, 396, kPanelCard);
+    drawCard(cr, kResultCardLeft, kResultCardTop, kResultCardW, kResultCardH, kPanelCard);
     drawText(cr, "RESULT", 64, kResultNewRecordY, heading(50), Align::Left);
     // The run's count (large cells, right end at kResultRunX), then best and runs played (small cells).
     rowStrip(cr, kResultRunY, 100);
@@ -110,12 +110,14 @@ void drawReviewPanel(Canvas& c) {
              caption(22, pal::kGreyLight));
 }
 
-// The tutorial's back sits at the screen centre; its card keeps clear of the gauge on the left.
-constexpr double kTutorialLeft = 150;
+// The tutorial's back spans the screen's width at its centre; its card keeps clear of the gauge on the left
+// and is opaque, so the court behind does not show through the text.
+constexpr double kTutorialLeft = 150, kTutorialRight = kScreenW - 12;
 void drawTutorialBack(Canvas& c) {
     cairo_t* cr = c.cr();
-    CardStyle s{hex(0x102042, 0.9), hex(0x0A1530, 0.9), pal::kTealLight, 4, 26, 0};
-    drawCard(cr, kTutorialLeft, 10, c.width() - kTutorialLeft - 12, c.height() - 20, s);
+    CardStyle s{hex(0x102042), hex(0x0A1530), pal::kTealLight, 4, 26, 0};
+    drawCard(cr, kTutorialLeft, kTutorialCardInset, kTutorialRight - kTutorialLeft,
+             c.height() - 2 * kTutorialCardInset, s);
     // Arrow pointing at the gauge.
     cairo_move_to(cr, kTutorialLeft - 2, 130);
     cairo_line_to(cr, kTutorialLeft - 26, 160);
@@ -123,17 +125,20 @@ void drawTutorialBack(Canvas& c) {
     cairo_close_path(cr);
     setColor(cr, pal::kTealLight);
     cairo_fill(cr);
-    drawText(cr, "HOW TO PLAY", (kTutorialLeft + c.width() - 12) / 2, 52, heading(36));
+    drawText(cr, "HOW TO PLAY", (kTutorialLeft + kTutorialRight) / 2, 52, heading(36));
 }
 
+// The message sprite stands off the card's centre; its lines are moved inside the image to the card's centre.
 void drawTutorialMessage(Canvas& c) {
     cairo_t* cr = c.cr();
-    const double cx = c.width() / 2.0;
+    const double shift = (kTutorialLeft + kTutorialRight) / 2 - kTutorialMessageX;
+    const double cx = c.width() / 2.0 + shift;
+    const double room = c.width() - 2 * (std::abs(shift) + 10);
     TextStyle line = caption(30);
-    line.size = fitTextSize(cr, "TAP WHEN THE BALL", 30, c.width() - 20);
+    line.size = fitTextSize(cr, "TAP WHEN THE BALL", 30, room);
     drawText(cr, "TAP WHEN THE BALL", cx, c.height() * 0.3, line);
     TextStyle green = caption(line.size, pal::kGreen);
-    green.size = fitTextSize(cr, "IS ON THE GREEN BAND!", line.size, c.width() - 20);
+    green.size = fitTextSize(cr, "IS ON THE GREEN BAND!", line.size, room);
     drawText(cr, "IS ON THE GREEN BAND!", cx, c.height() * 0.7, green);
 }
 
@@ -216,7 +221,7 @@ void addPanels(std::vector<ImageJob>& jobs) {
     jobs.push_back({"back_result.png", kScreenW, kScreenH, drawResultPanel});
     jobs.push_back({"back_game_menu.png", kScreenW, kScreenH, drawPauseMenu});
     jobs.push_back({"back_result_review.png", kScreenW, kScreenH, drawReviewPanel});
-    jobs.push_back({"ui_game_message_tutorial_back.png", kScreenW, 320, drawTutorialBack});
+    jobs.push_back({"ui_game_message_tutorial_back.png", kScreenW, kTutorialBackH, drawTutorialBack});
     jobs.push_back({"ui_game_message_tutorial.png", 440, 150, drawTutorialMessage});
     jobs.push_back({"ui_game_goal.png", 600, 200, drawFinishBanner});
     jobs.push_back({"eyecatch_game_success_num.png", 600, 170, drawStreakBanner});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/assetgen/assets.h"
+#include "tools/assetgen/loudness.h"
 #include "tools/assetgen/synth.h"
 
 namespace assetgen {
@@ -13,11 +14,11 @@ namespace {
 
 using namespace synth;
 constexpr double kTwoPi = 2 * std::numbers::pi;
-constexpr double kPeak = 0.85;  // headroom for the codec
 
+// Every effect at the same loudness (see loudness.h), so none jumps out of the mix or drowns in it.
 Sound finish(Track t) {
     fadeEnds(t, 0.002, 0.02);
-    normalize(t, kPeak);
+    loudness::level(t, 1, loudness::kEffectLoudness, loudness::kPeakCeiling);
     return {1, std::move(t)};
 }
 
@@ -185,11 +186,13 @@ Sound medalSmall() {
     return finish(t);
 }
 
-// Decided: a soft thump under a bright chord.
+// Decided: a soft thump under a bright chord. The chord is strummed, a few milliseconds a note, so its
+// attacks do not pile into one peak that would leave the whole sound quiet.
 Sound medalDecide() {
     Track t = tone(Wave::Sine, 150, 48, 0.35, 0.001, 0.09);
-    for (double n : {84.0, 88.0, 91.0, 96.0})
-        mixInto(t, bell(midi(n), 1.0, 0.8), 0.01, 0.35);
+    const double chord[] = {84, 88, 91, 96};
+    for (int i = 0; i < 4; ++i)
+        mixInto(t, bell(midi(chord[i]), 1.0, 0.8), 0.01 + 0.012 * i, 0.35);
     mixInto(t, noiseBurst(61, 0.03, Filter::Type::HighPass, 4000, 3000, 0.7, 0.0005, 0.006), 0, 0.5);
     return finish(t);
 }

@@ -151,16 +151,6 @@ void mixInto(Track& dst, const Track& src, double startSeconds, double gain) {
         dst[start + i] += static_cast<float>(src[i] * gain);
 }
 
-void normalize(Track& t, double peak) {
-    float m = 0;
-    for (float v : t)
-        m = std::max(m, std::abs(v));
-    if (m <= 0) return;
-    const float k = static_cast<float>(peak / m);
-    for (float& v : t)
-        v *= k;
-}
-
 void fadeEnds(Track& t, double inSeconds, double outSeconds) {
     const size_t in = std::min(t.size(), samples(inSeconds)), out = std::min(t.size(), samples(outSeconds));
     for (size_t i = 0; i < in; ++i)

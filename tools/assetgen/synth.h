@@ -54,8 +54,6 @@ Track bell(double freq, double seconds, double brightness = 1.0);
 
 // Adds src into dst from a start time, scaled.
 void mixInto(Track& dst, const Track& src, double startSeconds, double gain);
-// Scales so the largest magnitude becomes peak.
-void normalize(Track& t, double peak);
 // Short linear fades at both ends, so nothing starts or stops with a click.
 void fadeEnds(Track& t, double inSeconds, double outSeconds);
 
