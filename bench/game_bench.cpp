@@ -6,6 +6,7 @@
 
 #include <SDL_image.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -137,73 +138,81 @@ void BM_GoalFrameUpdateAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_GoalFrameUpdateAndDraw)->Unit(benchmark::kMicrosecond);
 
-// Start-up to the first drawn logo frame: a fresh data directory each time (cold), or one that has
-// been through a start already (warm).
-void BM_StartupToFirstLogoFrame(benchmark::State& state) {
+using Clock = std::chrono::steady_clock;
+double msBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Start-up to the first drawn frame of a screen, timed by hand so the game's teardown is left out. Cold:
+// a fresh data directory each time; warm: one that has been through a start already (every start but
+// the first). `after` runs untimed while the game is still up. The start-up time of all iterations, in ms.
+template <class After>
+double measureStartup(benchmark::State& state, int screen, After after) {
     const bool warm = state.range(0) == 1;
-    std::string warmDir = makeTempDir();
-    if (warm) Game prime(warmDir);
+    const std::string warmDir = makeTempDir();
+    if (warm) Game(warmDir).stepUntil(screen);
+    double total = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        std::string dir = warm ? warmDir : makeTempDir();
-        state.ResumeTiming();
+        const std::string dir = warm ? warmDir : makeTempDir();
         {
+            const Clock::time_point t0 = Clock::now();
             Game game(dir);
-            game.stepUntil(data::State::FLOW_LOGO_START);
+            game.stepUntil(screen);
             game.host->draw();
+            const double ms = msBetween(t0, Clock::now());
+            state.SetIterationTime(ms / 1000.0);
+            total += ms;
+            after();
         }
-        state.PauseTiming();
         if (!warm) std::filesystem::remove_all(dir);
-        state.ResumeTiming();
     }
     std::filesystem::remove_all(warmDir);
     state.SetLabel(warm ? "warm" : "cold");
+    return total;
+}
+
+void BM_StartupToFirstLogoFrame(benchmark::State& state) {
+    measureStartup(state, data::State::FLOW_LOGO_START, [] {});
 }
 BENCHMARK(BM_StartupToFirstLogoFrame)
     ->Arg(0)
     ->Arg(1)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 
-// Start-up to the first drawn title frame, against the floor of decoding the images it loaded alone.
+// Start-up to the first drawn title frame against its floor, in the same iteration: decoding the images
+// that start-up loaded, one after the other on one thread.
 void BM_StartupToFirstTitleFrame(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::string dir = makeTempDir();
-        state.ResumeTiming();
-        {
-            Game game(dir);
-            game.stepUntil(data::State::FLOW_TITLE_START);
-            game.host->draw();
-        }
-        state.PauseTiming();
-        std::filesystem::remove_all(dir);
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_StartupToFirstTitleFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-
-void BM_DecodeTitleImagesAlone(benchmark::State& state) {
+    double decodeMs = 0;
+    size_t images = 0;
     std::vector<std::string> paths;
-    std::string dir = makeTempDir();
-    {
-        Game game(dir);
-        game.stepUntil(data::State::FLOW_TITLE_START);
+    const double startupMs = measureStartup(state, data::State::FLOW_TITLE_START, [&] {
+        paths.clear();
         for (const std::string& key : engine::TextureCache::getInstance()->getKeys())
             paths.push_back(engine::FileUtils::getInstance()->fullPathForFilename(key));
-    }
-    std::filesystem::remove_all(dir);
-    for (auto _ : state) {
+        images = paths.size();
+        const Clock::time_point t0 = Clock::now();
         for (const std::string& p : paths) {
             SDL_Surface* s = IMG_Load(p.c_str());
             benchmark::DoNotOptimize(s);
             if (s) SDL_FreeSurface(s);
         }
-    }
-    state.counters["images"] = static_cast<double>(paths.size());
+        decodeMs += msBetween(t0, Clock::now());
+    });
+    const double n = static_cast<double>(state.iterations());
+    state.counters["decode_ms"] = decodeMs / n;
+    state.counters["startup_per_decode"] = decodeMs > 0 ? startupMs / decodeMs : 0;
+    state.counters["images"] = static_cast<double>(images);
 }
-BENCHMARK(BM_DecodeTitleImagesAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_StartupToFirstTitleFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 // Whole runs played by the bot headless, without drawing: frames simulated a second, store commits a run.
 void BM_SimulatedRuns(benchmark::State& state) {
