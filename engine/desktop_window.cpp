@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/sdl_renderer.h"
 #include "engine/texture.h"
+#include "engine/x11_window.h"
 
 namespace engine {
 
@@ -160,6 +161,16 @@ bool DesktopWindow::open() {
         return false;
     }
     fullscreen_ = options_.fullscreen;
+    sizeFullscreenByHand_ = x11::lacksWindowManager(window_);
+    if (sizeFullscreenByHand_) {
+        log("window: no window manager; fullscreen sizes the window to the display");
+        if (fullscreen_) {
+            // SDL's own request would never be carried out: the window goes to the display's size instead.
+            SDL_SetWindowFullscreen(window_, 0);
+            fullscreen_ = false;
+            setFullscreen(true);
+        }
+    }
     SDL_SetWindowMinimumSize(window_, 64, 64);
     renderer_ = SdlRenderer::createForWindow(window_);
     if (!renderer_) {
@@ -193,6 +204,26 @@ void DesktopWindow::updateFrameSize() {
 
 void DesktopWindow::setFullscreen(bool on) {
     if (!window_) return;
+    if (sizeFullscreenByHand_) {
+        if (on == fullscreen_) return;
+        if (on) {
+            SDL_Rect display{0, 0, 0, 0};
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
+                log("window: cannot enter fullscreen: %s", SDL_GetError());
+                return;
+            }
+            SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+            SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+        } else {
+            SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+            SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        }
+        fullscreen_ = on;
+        updateFrameSize();
+        return;
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log("window: cannot %s fullscreen: %s", on ? "enter" : "leave", SDL_GetError());
         return;
@@ -283,12 +314,17 @@ void DesktopWindow::handleEvent(const SDL_Event& e) {
         case SDL_APP_DIDENTERFOREGROUND:
             enterForeground();
             break;
+        case SDL_DISPLAYEVENT:
+            updateFrameSize();
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     closeRequested_ = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    // Another size or another screen: the pixels a point takes may have changed too.
                     updateFrameSize();
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:

@@ -127,6 +127,7 @@ class DesktopWindow {
     void enterBackground();
     void enterForeground();
     void draw();
+    // The viewport follows the drawable's real size; called after every size, fullscreen or display change.
     void updateFrameSize();
 
     DesktopOptions options_;
@@ -139,6 +140,10 @@ class DesktopWindow {
     bool background_ = false;
     bool minimized_ = false;
     bool fullscreen_ = false;
+    // No window manager to carry out fullscreen (a bare X server): the window is sized to the display and
+    // back by hand, from this rectangle.
+    bool sizeFullscreenByHand_ = false;
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     bool mouseDown_ = false;
     Vec2 mouseLast_;
     FingerIds fingers_;

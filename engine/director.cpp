@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "engine/texture.h"
 
 namespace engine {
 
@@ -128,6 +129,11 @@ void Director::mainLoop(float dt) {
         if (transition_->isFinished()) finishTransition();
     }
     applyRequests();
+    if (sceneChanged_) {
+        // The scenes that went are released by now: what they alone showed can go too.
+        sceneChanged_ = false;
+        TextureCache::getInstance()->removeUnusedTextures();
+    }
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -181,6 +187,7 @@ void Director::finishTransition() {
     }
     stack_.emplace_back(t->getInScene());
     running_ = stack_.back();
+    sceneChanged_ = true;
 }
 
 void Director::apply(const Request& r) {
@@ -198,6 +205,7 @@ void Director::apply(const Request& r) {
         top->cleanup();
         running_ = stack_.back();
         running_->onEnter();
+        sceneChanged_ = true;
         return;
     }
 
@@ -224,6 +232,7 @@ void Director::apply(const Request& r) {
     stack_.push_back(r.scene);
     running_ = r.scene;
     r.scene->onEnter();
+    sceneChanged_ = true;
 }
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
@@ -248,10 +257,13 @@ void Director::computeViewport() {
     viewport_.height = design_.y * s;
     viewport_.offsetX = (frame_.x - viewport_.width) * 0.5f;
     viewport_.offsetY = (frame_.y - viewport_.height) * 0.5f;
+    // Images come at the density that fits the pixels a design unit now takes.
+    TextureCache::getInstance()->setScreenScale(s);
 }
 
 void Director::drawScene(Renderer& renderer) {
     if (running_) running_->visit(renderer, AffineTransform::identity(), 1.0f);
+    TextureCache::getInstance()->endFrame();
 }
 
 }  // namespace engine

@@ -152,6 +152,7 @@ class Director {
     bool animating_ = true;
     bool nextDtZero_ = false;
     bool ended_ = false;
+    bool sceneChanged_ = false;  // a scene change was carried out this frame
     uint64_t frames_ = 0;
 
     Size design_{640, 1136};

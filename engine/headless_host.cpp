@@ -1,5 +1,6 @@
 #include "engine/headless_host.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -64,6 +65,7 @@ void HeadlessHost::step(int frames, float dt) {
             pacer_->beginFrame(seconds());
         }
         d->mainLoop(dt);
+        if (drawEveryFrame_) draw();
         if (pacer_) {
             const double wait = pacer_->nextFrameTime() - seconds();
             if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -81,7 +83,20 @@ Renderer::Stats HeadlessHost::draw() {
     d->drawScene(*renderer_);
     renderer_->endFrame();
     renderer_->present();
-    return renderer_->getStats();
+    const Renderer::Stats stats = renderer_->getStats();
+    ++tally_.frames;
+    tally_.drawCalls += stats.drawCalls;
+    tally_.quads += stats.quads;
+    tally_.maxMagnification = std::max(tally_.maxMagnification, stats.maxMagnification);
+    return stats;
+}
+
+HeadlessHost::RenderTally HeadlessHost::takeRenderTally() {
+    RenderTally t = tally_;
+    t.peakTextureBytes = Texture::getPeakBytes();
+    tally_ = {};
+    Texture::resetPeakBytes();
+    return t;
 }
 
 bool HeadlessHost::screenshot(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/renderer.h"
+#include "engine/texture.h"
 
 namespace engine {
 
@@ -85,22 +86,14 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform, f
     const Rect bar = getBarFraction();
     if (bar.size.x <= 0 || bar.size.y <= 0) return;
 
-    // The sprite's own corners (its rectangle, flips, colour) give positions and texture coordinates;
-    // the bar is the same quad cut by interpolating between them.
-    Vertex whole[4];
-    sprite_->fillQuad(whole, transform, opacity);
-    auto mix = [](const Vertex& a, const Vertex& b, float t) {
-        Vertex v = a;
-        v.pos = a.pos + (b.pos - a.pos) * t;
-        v.u = a.u + (b.u - a.u) * t;
-        v.v = a.v + (b.v - a.v) * t;
-        return v;
-    };
-    auto at = [&](float fx, float fy) {
-        return mix(mix(whole[0], whole[1], fx), mix(whole[2], whole[3], fx), fy);
-    };
-    Vertex v[4] = {at(bar.getMinX(), bar.getMinY()), at(bar.getMaxX(), bar.getMinY()),
-                   at(bar.getMinX(), bar.getMaxY()), at(bar.getMaxX(), bar.getMaxY())};
+    TextureCache::getInstance()->ensurePixels(sprite_->getTexture());
+    // The sprite's quad for just the bar's part of it: its rectangle, flips and colour, cut to the bar.
+    const Rect part = getBarRect();
+    Vertex border[16];
+    if (int n = sprite_->fillBorderQuads(border, transform, opacity, nullptr, &part))
+        renderer.drawQuads(nullptr, border, n);
+    Vertex v[4];
+    if (!sprite_->fillQuad(v, transform, opacity, nullptr, &part)) return;
     renderer.drawQuads(sprite_->getTexture(), v, 1);
 }
 

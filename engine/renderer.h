@@ -18,12 +18,20 @@ struct Vertex {
     float v = 0.0f;
 };
 
+// Screen pixels per texel of a textured quad (bottom-left, bottom-right, top-left, top-right), the larger
+// along its two edges; `texelsWide` and `texelsHigh` are what the texture coordinates span from 0 to 1 (the
+// texture's pixels, or its stored design units), `pixelsPerUnit` the screen's pixels per design unit.
+// 0 for a quad that spans no texels.
+float screenPixelsPerTexel(const Vertex quad[4], float texelsWide, float texelsHigh, float pixelsPerUnit);
+
 // Quads are four vertices each in the order bottom-left, bottom-right, top-left, top-right.
 class Renderer {
   public:
     struct Stats {
         int drawCalls = 0;  // backend geometry calls this frame
         int quads = 0;
+        // The most any textured quad that shows was enlarged: screen pixels per texture pixel.
+        float maxMagnification = 0.0f;
     };
 
     virtual ~Renderer() = default;
@@ -36,6 +44,8 @@ class Renderer {
     virtual void popClip() = 0;
     virtual void endFrame() = 0;
     virtual Stats getStats() const = 0;
+    // Screen pixels per design unit; sprites pick a denser copy of their texture from it.
+    virtual float getPixelsPerUnit() const { return 1.0f; }
 };
 
 // Draws nothing; counts what it was given and merges like a real backend would, so tests can see the
@@ -48,6 +58,9 @@ class NullRenderer : public Renderer {
     void popClip() override;
     void endFrame() override;
     Stats getStats() const override { return stats_; }
+    float getPixelsPerUnit() const override { return pixelsPerUnit_; }
+    // As if the design area were shown this many pixels a unit (magnification is counted for it).
+    void setPixelsPerUnit(float pixels) { pixelsPerUnit_ = pixels; }
 
     // Every quad drawn this frame, with its texture and the clip in force (tests read these).
     struct DrawnQuad {
@@ -66,6 +79,7 @@ class NullRenderer : public Renderer {
     std::vector<Rect> clips_;
     const Texture* pendingTexture_ = nullptr;
     bool pending_ = false;
+    float pixelsPerUnit_ = 1.0f;
 };
 
 }  // namespace engine

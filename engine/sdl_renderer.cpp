@@ -156,6 +156,24 @@ void SdlRenderer::drawQuads(const Texture* texture, const Vertex* vertices, int 
         out.tex_coord.x = v.u;
         out.tex_coord.y = v.v;
     }
+    if (!texture) return;
+    // Enlargement counts for quads that show: some part inside the clip.
+    const Clip& clip = clips_.back();
+    for (int q = 0; q < quadCount; ++q) {
+        const SDL_Vertex* c = &pending_[first + static_cast<size_t>(q) * 4];
+        float x0 = c[0].position.x, x1 = x0, y0 = c[0].position.y, y1 = y0;
+        for (int i = 1; i < 4; ++i) {
+            x0 = std::min(x0, c[i].position.x);
+            x1 = std::max(x1, c[i].position.x);
+            y0 = std::min(y0, c[i].position.y);
+            y1 = std::max(y1, c[i].position.y);
+        }
+        if (x1 <= clip.x0 || x0 >= clip.x1 || y1 <= clip.y0 || y0 >= clip.y1) continue;
+        stats_.maxMagnification =
+            std::max(stats_.maxMagnification,
+                     screenPixelsPerTexel(vertices + q * 4, static_cast<float>(texture->getPixelsWide()),
+                                          static_cast<float>(texture->getPixelsHigh()), s));
+    }
 }
 
 void SdlRenderer::flush() {

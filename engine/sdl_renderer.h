@@ -43,6 +43,7 @@ class SdlRenderer : public Renderer {
     void popClip() override;
     void endFrame() override;
     Stats getStats() const override { return stats_; }
+    float getPixelsPerUnit() const override { return viewport_.scale; }
     // Shows the frame (a window) or finishes drawing it into the surface (offscreen).
     void present();
 

@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
 #include "engine/file_utils.h"
 #include "engine/log.h"
 
@@ -11,6 +15,45 @@ namespace engine {
 namespace {
 
 constexpr int kCheckerCell = 8;  // pixels per checker square
+// Borders are cut only when that saves at least this share of the pixels.
+constexpr double kTrimSaving = 0.2;
+
+// The part of an RGBA surface inside its border of one colour (clear, or the even dim around a panel), with
+// one pixel of the border kept around it so that filtering at its edge still blends into that colour; the
+// whole surface when cutting would save little. *border gets the border's colour.
+SDL_Rect shownPart(const SDL_Surface* s, Color4B* border) {
+    const SDL_Rect whole{0, 0, s->w, s->h};
+    auto at = [s](int x, int y) {
+        const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + 4 * x;
+        return Color4B(p[0], p[1], p[2], p[3]);
+    };
+    // Clear pixels are alike whatever colour they carry.
+    auto same = [](Color4B a, Color4B b) { return (a.a == 0 && b.a == 0) || a == b; };
+    const Color4B corner = at(0, 0);
+    if (!same(corner, at(s->w - 1, 0)) || !same(corner, at(0, s->h - 1)) ||
+        !same(corner, at(s->w - 1, s->h - 1)))
+        return whole;
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            if (same(at(x, y), corner)) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < 0) return whole;  // one colour all over: keep it as it is
+    x0 = std::max(0, x0 - 1);
+    y0 = std::max(0, y0 - 1);
+    x1 = std::min(s->w - 1, x1 + 1);
+    y1 = std::min(s->h - 1, y1 + 1);
+    const SDL_Rect part{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    const double kept = double(part.w) * part.h / (double(s->w) * s->h);
+    if (kept > 1.0 - kTrimSaving) return whole;
+    *border = corner.a == 0 ? Color4B(0, 0, 0, 0) : corner;
+    return part;
+}
 
 }  // namespace
 
@@ -69,12 +112,97 @@ SDL_Surface* getTextureSurface(const Texture* texture) {
     return data ? data->getSurface() : nullptr;
 }
 
-RefPtr<Texture> SdlTextureLoader::load(const std::string& file) {
+bool readImageSize(const std::string& path, int& width, int& height) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char b[24];
+    if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
+    auto be16 = [](const unsigned char* p) { return (p[0] << 8) | p[1]; };
+    auto be32 = [](const unsigned char* p) {
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    };
+    if (b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') {
+        // The signature, then the IHDR chunk: length, type, width, height.
+        if (!in.read(reinterpret_cast<char*>(b + 4), 20) || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+        const uint32_t w = be32(b + 16), h = be32(b + 20);
+        if (w == 0 || h == 0 || w > 65535 || h > 65535) return false;
+        width = static_cast<int>(w);
+        height = static_cast<int>(h);
+        return true;
+    }
+    if (b[0] != 0xFF || b[1] != 0xD8) return false;
+    // JPEG: segments after the start marker until a start of frame, which carries the size.
+    in.seekg(2);
+    for (int segments = 0; segments < 1000; ++segments) {
+        if (!in.read(reinterpret_cast<char*>(b), 4) || b[0] != 0xFF) return false;
+        const int marker = b[1];
+        const int length = be16(b + 2);
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (!in.read(reinterpret_cast<char*>(b), 5)) return false;
+            height = be16(b + 1);
+            width = be16(b + 3);
+            return width > 0 && height > 0;
+        }
+        if (length < 2) return false;
+        in.seekg(length - 2, std::ios::cur);
+    }
+    return false;
+}
+
+RefPtr<Texture> SdlTextureLoader::open(const std::string& file, int density) {
+    if (density < 1) return nullptr;
+    int w = 0, h = 0;
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(fileAtDensity(file, density));
+    if (!readImageSize(path, w, h)) return nullptr;
+    RefPtr<Texture> tex(new Texture(file, w, h));
+    const Size content(static_cast<float>(w) / static_cast<float>(density),
+                       static_cast<float>(h) / static_cast<float>(density));
+    tex->setLayout(content, Rect(Vec2(), content));
+    tex->setPending(true);
+    return tex;
+}
+
+RefPtr<Texture> SdlTextureLoader::load(const std::string& file, int density) {
     // The cache logs the failure, naming the file; one line is enough.
-    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (density < 1) return nullptr;
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(fileAtDensity(file, density));
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (!surface) return nullptr;
-    return createTextureFromSurface(file, surface);
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        if (!rgba) {
+            log("texture: cannot convert \"%s\" to RGBA: %s", file.c_str(), SDL_GetError());
+            return nullptr;
+        }
+        surface = rgba;
+    }
+    const float d = static_cast<float>(density);
+    const Size content(static_cast<float>(surface->w) / d, static_cast<float>(surface->h) / d);
+    Color4B border(0, 0, 0, 0);
+    const SDL_Rect part = shownPart(surface, &border);
+    bool trimmed = part.w != surface->w || part.h != surface->h;
+    if (trimmed) {
+        SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (cut) {
+            SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+            SDL_Rect src = part;
+            SDL_BlitSurface(surface, &src, cut, nullptr);
+            SDL_FreeSurface(surface);
+            surface = cut;
+        } else {
+            log("texture: no memory to trim \"%s\"; keeping it whole", file.c_str());
+            trimmed = false;
+            border = Color4B(0, 0, 0, 0);
+        }
+    }
+    RefPtr<Texture> tex = createTextureFromSurface(file, surface);
+    if (!tex) return nullptr;
+    const Rect stored =
+        trimmed ? Rect(part.x / d, part.y / d, part.w / d, part.h / d) : Rect(Vec2(), content);
+    tex->setLayout(content, stored, border);
+    return tex;
 }
 
 RefPtr<Texture> SdlTextureLoader::placeholder(const std::string& name) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/geometry.h"
+
 #include "engine/texture.h"
 
 struct SDL_Surface;
@@ -14,9 +16,14 @@ struct SDL_Renderer;
 namespace engine {
 
 // Loads PNG and JPEG files through SDL_image; names are resolved with FileUtils::fullPathForFilename.
+// Sizes come from the files' headers, so a texture can wait for its first draw to be decoded.
+// Borders of one colour are cut off (a player frame is mostly air, a panel sits in an even dim), so only
+// what differs takes memory.
 class SdlTextureLoader : public TextureLoader {
   public:
-    RefPtr<Texture> load(const std::string& file) override;
+    RefPtr<Texture> load(const std::string& file, int density) override;
+    // Reads PNG and JPEG headers.
+    RefPtr<Texture> open(const std::string& file, int density) override;
     // A magenta and black checker of TextureCache::kPlaceholderSize pixels.
     RefPtr<Texture> placeholder(const std::string& name) override;
 };
@@ -25,6 +32,9 @@ class SdlTextureLoader : public TextureLoader {
 // null when there is none or it cannot be converted.
 RefPtr<Texture> createTextureFromSurface(const std::string& name, SDL_Surface* surface,
                                          bool placeholder = false);
+
+// The pixel size in a PNG's or JPEG's header, read without decoding; false for anything else.
+bool readImageSize(const std::string& path, int& width, int& height);
 
 // The pixels of a texture made here; null for a texture made elsewhere (the core's bare placeholder).
 SDL_Surface* getTextureSurface(const Texture* texture);

@@ -37,7 +37,8 @@ class Sprite : public Node {
     Texture* getTexture() const { return texture_.get(); }
     // The file the sprite shows ("" for a texture made in code).
     const std::string& getTextureFile() const { return file_; }
-    // The part of the texture shown, in pixels with the origin at the image's top-left corner.
+    // The part of the texture shown, in its design units (the 1x image's pixels) with the origin at the
+    // image's top-left corner; the same whatever density the texture was loaded at.
     void setTextureRect(const Rect& rectPixels);
     const Rect& getTextureRect() const { return rect_; }
     void setFlippedX(bool f) { flippedX_ = f; }
@@ -46,11 +47,26 @@ class Sprite : public Node {
     bool isFlippedY() const { return flippedY_; }
 
     void draw(Renderer& renderer, const AffineTransform& transform, float opacity) override;
-    // The four corners of this sprite drawn with `transform` (for batches).
-    void fillQuad(Vertex out[4], const AffineTransform& transform, float opacity) const;
+    // The four corners of `part` of this sprite (its own units, origin bottom left; all of it when null)
+    // drawn with `transform`, with coordinates in `texture` (its own when null), which must show the same
+    // picture. False when the texture stores none of it (a clear border cut off at load time). A sprite
+    // without a texture gets its whole rectangle (solid fills).
+    bool fillQuad(Vertex out[4], const AffineTransform& transform, float opacity,
+                  const Texture* texture = nullptr, const Rect* part = nullptr) const;
+    // The same part's border, where the texture cut off a border of one colour: up to four solid quads of
+    // that colour around the stored part (none for a clear border). The count of quads.
+    int fillBorderQuads(Vertex out[16], const AffineTransform& transform, float opacity,
+                        const Texture* texture = nullptr, const Rect* part = nullptr) const;
 
   private:
+    // The texture's content (design units from its top-left corner) that `part` of this sprite shows.
+    Rect contentOf(const Rect* part) const;
+    // A rectangle of the texture's content as a quad in this sprite's place, coordinates over `stored`.
+    void quadOf(Vertex out[4], const Rect& content, const AffineTransform& transform, Color4B colour,
+                const Rect& stored) const;
+
     RefPtr<Texture> texture_;
+    RefPtr<Texture> denser_;  // a denser copy of the texture while the sprite is drawn enlarged
     std::string file_;
     Rect rect_;
     bool flippedX_ = false;
@@ -69,8 +85,9 @@ class SpriteBatchNode : public Node {
     void visit(Renderer& renderer, const AffineTransform& parentTransform, float parentOpacity) override;
 
   private:
-    void collect(Node* node, const AffineTransform& transform, float opacity);
+    void collect(Node* node, const AffineTransform& transform, float opacity, const Texture* texture);
     RefPtr<Texture> texture_;
+    RefPtr<Texture> denser_;        // as a sprite's
     std::vector<Vertex> vertices_;  // reused every frame
 };
 

@@ -1,41 +1,226 @@
 #include "engine/texture.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+
+#include "engine/file_utils.h"
 #include "engine/log.h"
 
 namespace engine {
 
+namespace {
+
+size_t g_liveBytes = 0;
+size_t g_peakBytes = 0;
+
+namespace fs = std::filesystem;
+
+// The density a folder name stands for ("3x" is 3), or 0.
+int folderDensity(const std::string& name) {
+    if (name.size() < 2 || name.back() != 'x') return 0;
+    int d = 0;
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size() - 1, d);
+    return ec == std::errc() && end == name.data() + name.size() - 1 && d >= 2 ? d : 0;
+}
+
+}  // namespace
+
+// --- Texture ----------------------------------------------------------------------------------------
+
 Texture::Texture(std::string name, int widthPixels, int heightPixels, bool placeholder)
-    : name_(std::move(name)), width_(widthPixels), height_(heightPixels), placeholder_(placeholder) {}
+    : name_(std::move(name)),
+      width_(widthPixels),
+      height_(heightPixels),
+      content_(static_cast<float>(widthPixels), static_cast<float>(heightPixels)),
+      stored_(Vec2(), content_),
+      placeholder_(placeholder) {}
+
+Texture::~Texture() {
+    g_liveBytes -= bytes();
+}
+
+size_t Texture::bytes() const {
+    return backend_ ? static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 : 0;
+}
+
+void Texture::setBackendData(std::unique_ptr<TextureBackendData> data) {
+    g_liveBytes -= bytes();
+    backend_ = std::move(data);
+    g_liveBytes += bytes();
+    g_peakBytes = std::max(g_peakBytes, g_liveBytes);
+}
+
+void Texture::setLayout(Size contentSize, const Rect& stored, Color4B border) {
+    content_ = contentSize;
+    stored_ = stored;
+    border_ = border;
+}
+
+void Texture::dropPixels(int density) {
+    g_liveBytes -= bytes();
+    backend_.reset();
+    width_ = static_cast<int>(std::lround(content_.x * static_cast<float>(density)));
+    height_ = static_cast<int>(std::lround(content_.y * static_cast<float>(density)));
+    stored_ = Rect(Vec2(), content_);
+    border_ = Color4B(0, 0, 0, 0);
+    pending_ = true;
+}
+
+void Texture::takePixelsOf(Texture& other) {
+    g_liveBytes -= bytes() + other.bytes();
+    backend_ = std::move(other.backend_);
+    width_ = other.width_;
+    height_ = other.height_;
+    stored_ = other.stored_;
+    border_ = other.border_;
+    placeholder_ = other.placeholder_;
+    pending_ = other.pending_;
+    g_liveBytes += bytes();
+    g_peakBytes = std::max(g_peakBytes, g_liveBytes);
+}
+
+size_t Texture::getLiveBytes() {
+    return g_liveBytes;
+}
+
+size_t Texture::getPeakBytes() {
+    return g_peakBytes;
+}
+
+void Texture::resetPeakBytes() {
+    g_peakBytes = g_liveBytes;
+}
+
+std::string fileAtDensity(const std::string& file, int density) {
+    if (density == 1) return file;
+    const size_t slash = file.rfind('/');
+    const size_t at = slash == std::string::npos ? 0 : slash + 1;
+    return file.substr(0, at) + std::to_string(density) + "x/" + file.substr(at);
+}
+
+// --- TextureCache -----------------------------------------------------------------------------------
 
 TextureCache* TextureCache::getInstance() {
     static TextureCache cache;
     return &cache;
 }
 
+const std::vector<int>& TextureCache::densitiesOf(const std::string& file) {
+    const std::string& root = FileUtils::getInstance()->getAssetPath();
+    if (root != densityRoot_) {
+        // Another asset directory: what was found under the old one no longer holds.
+        densities_.clear();
+        folderDensities_.clear();
+        densityRoot_ = root;
+    }
+    auto known = densities_.find(file);
+    if (known != densities_.end()) return known->second;
+
+    const fs::path full = FileUtils::getInstance()->fullPathForFilename(file);
+    const std::string dir = full.parent_path().string();
+    auto folders = folderDensities_.find(dir);
+    if (folders == folderDensities_.end()) {
+        std::vector<int> found;
+        std::error_code ec;
+        for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const int d = folderDensity(it->path().filename().string());
+            if (d > 0 && it->is_directory(ec)) found.push_back(d);
+        }
+        std::sort(found.begin(), found.end());
+        folders = folderDensities_.emplace(dir, std::move(found)).first;
+    }
+    std::vector<int> have = {1};
+    std::error_code ec;
+    for (int d : folders->second)
+        if (fs::is_regular_file(full.parent_path() / (std::to_string(d) + "x") / full.filename(), ec))
+            have.push_back(d);
+    return densities_.emplace(file, std::move(have)).first->second;
+}
+
+RefPtr<Texture> TextureCache::open(const std::string& file, int density) {
+    if (!loader_) return nullptr;
+    // A header it cannot read may still be an image SDL_image knows: that one is decoded at once.
+    RefPtr<Texture> tex = loader_->open(file, density);
+    if (!tex) tex = loader_->load(file, density);
+    return tex;
+}
+
 Texture* TextureCache::addImage(const std::string& file) {
     if (file.empty()) return nullptr;
     auto it = textures_.find(file);
-    if (it != textures_.end()) return it->second.get();
+    if (it != textures_.end()) return it->second.texture.get();
 
-    RefPtr<Texture> tex;
-    if (loader_) tex = loader_->load(file);
+    // The densest copy at or below the set in use; a missing set is said once per folder or file.
+    int density = 1;
+    if (loader_ && set_ > 1) {
+        const std::vector<int>& have = densitiesOf(file);
+        for (int d : have)
+            if (d <= set_) density = d;
+        if (density != set_) {
+            const fs::path full = FileUtils::getInstance()->fullPathForFilename(file);
+            std::error_code ec;
+            const bool folder = fs::is_directory(full.parent_path() / (std::to_string(set_) + "x"), ec);
+            const std::string key =
+                std::to_string(set_) + (folder ? "/" + file : "|" + full.parent_path().string());
+            if (missingSet_.insert(key).second) {
+                if (folder)
+                    log("texture: no %dx copy of \"%s\"; drawing the %dx one enlarged", set_, file.c_str(),
+                        density);
+                else
+                    log("texture: no %dx images in \"%s\"; drawing the %dx ones enlarged", set_,
+                        full.parent_path().c_str(), density);
+            }
+        }
+    }
+    RefPtr<Texture> tex = open(file, density);
+    if (!tex && density != 1) {
+        log("texture: cannot load the %dx copy of \"%s\"; using 1x", density, file.c_str());
+        density = 1;
+        tex = open(file, density);
+    }
     if (!tex) {
-        log("texture: cannot load \"%s\"; showing a placeholder", file.c_str());
+        if (failed_.insert(file).second)
+            log("texture: cannot load \"%s\"; showing a placeholder", file.c_str());
         tex = loader_ ? loader_->placeholder(file) : nullptr;
         if (!tex) tex = RefPtr<Texture>(new Texture(file, kPlaceholderSize, kPlaceholderSize, true));
+        density = 1;
     }
     Texture* raw = tex.get();
-    textures_.emplace(file, std::move(tex));
+    textures_.emplace(file, Entry{std::move(tex), true, density});
     return raw;
+}
+
+void TextureCache::ensurePixels(Texture* texture) {
+    if (!texture) return;
+    texture->setLastDrawn(frame_);
+    if (!texture->isPending()) return;
+    texture->setPending(false);
+    auto it = textures_.find(texture->getName());
+    if (it == textures_.end() || it->second.texture.get() != texture || !loader_) return;
+    // Room first, so decoding does not push past the budget when idle pixels could go.
+    makeRoom(static_cast<size_t>(texture->getPixelsWide()) * static_cast<size_t>(texture->getPixelsHigh()) *
+             4);
+    RefPtr<Texture> pixels = loader_->load(texture->getName(), it->second.density);
+    if (!pixels || pixels->getContentSize() != texture->getContentSize()) {
+        log("texture: cannot decode \"%s\"; showing a placeholder", texture->getName().c_str());
+        return;
+    }
+    texture->takePixelsOf(*pixels);
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& file) const {
     auto it = textures_.find(file);
-    return it == textures_.end() ? nullptr : it->second.get();
+    return it == textures_.end() ? nullptr : it->second.texture.get();
 }
 
 void TextureCache::addTexture(const std::string& key, RefPtr<Texture> texture) {
-    textures_[key] = std::move(texture);
+    textures_[key] = Entry{std::move(texture), false, 1};
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
@@ -45,13 +230,120 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 std::vector<std::string> TextureCache::getKeys() const {
     std::vector<std::string> keys;
     keys.reserve(textures_.size());
-    for (const auto& [key, texture] : textures_)
+    for (const auto& [key, entry] : textures_)
         keys.push_back(key);
     return keys;
 }
 
 void TextureCache::removeAllTextures() {
+    set_ = 1;
+    budget_ = kDefaultMemoryBudget;
     textures_.clear();
+    copies_.clear();
+    failed_.clear();
+    missingSet_.clear();
+    densities_.clear();
+    folderDensities_.clear();
+}
+
+void TextureCache::setScreenScale(float pixelsPerUnit) {
+    int set = kSets[std::size(kSets) - 1];
+    for (int s : kSets) {
+        if (s * kMaxUpscale >= pixelsPerUnit) {
+            set = s;
+            break;
+        }
+    }
+    if (set == set_) return;
+    set_ = set;
+    copies_.clear();
+    // Sprites hold the textures themselves: each keeps its object and takes the pixels of the new set.
+    std::vector<std::string> files;
+    for (const auto& [key, entry] : textures_)
+        if (entry.fromFile && !entry.texture->isPlaceholder()) files.push_back(key);
+    for (const std::string& file : files) {
+        Entry old = std::move(textures_[file]);
+        textures_.erase(file);
+        Texture* fresh = addImage(file);
+        if (fresh->isPlaceholder() || fresh->getContentSize() != old.texture->getContentSize()) {
+            // The copy at the new set does not match the picture on screen: keep what is shown.
+            log("texture: the %dx copy of \"%s\" does not match its 1x size; keeping the old one", set_,
+                file.c_str());
+            textures_[file] = std::move(old);
+            continue;
+        }
+        // The old pixels go now; the new ones are decoded when next drawn.
+        old.texture->takePixelsOf(*fresh);
+        old.density = textures_[file].density;
+        textures_[file] = std::move(old);
+    }
+}
+
+RefPtr<Texture> TextureCache::getDenserCopy(const Texture* base, float pixelsPerUnit) {
+    if (!base || base->isPlaceholder()) return nullptr;
+    auto it = textures_.find(base->getName());
+    if (it == textures_.end() || it->second.texture.get() != base || !it->second.fromFile) return nullptr;
+    const std::vector<int>& have = densitiesOf(base->getName());
+    int best = have.back();
+    for (int d : have) {
+        if (d * kMaxUpscale >= pixelsPerUnit) {
+            best = d;
+            break;
+        }
+    }
+    if (best <= it->second.density) return nullptr;
+    const std::string key = fileAtDensity(base->getName(), best);
+    auto copy = copies_.find(key);
+    if (copy == copies_.end()) {
+        const Size c = base->getContentSize();
+        makeRoom(static_cast<size_t>(c.x * best) * static_cast<size_t>(c.y * best) * 4);
+        RefPtr<Texture> tex = loader_ ? loader_->load(base->getName(), best) : nullptr;
+        if (!tex || tex->getContentSize() != base->getContentSize()) {
+            if (failed_.insert(key).second)
+                log("texture: the %dx copy of \"%s\" cannot be used; drawing the %dx one enlarged", best,
+                    base->getName().c_str(), it->second.density);
+            return nullptr;
+        }
+        copy = copies_.emplace(key, Copy{std::move(tex), best, frame_}).first;
+    }
+    copy->second.lastDrawn = frame_;
+    return copy->second.texture;
+}
+
+void TextureCache::endFrame() {
+    ++frame_;
+    std::erase_if(copies_, [this](const auto& kv) {
+        return kv.second.texture->getReferenceCount() == 1 && frame_ - kv.second.lastDrawn > kCopyKeepFrames;
+    });
+    makeRoom(0);
+}
+
+void TextureCache::makeRoom(size_t incoming) {
+    if (Texture::getLiveBytes() + incoming <= budget_) return;
+    // Over budget: what has not been drawn for a while gives its pixels back, the longest idle first.
+    std::vector<std::pair<uint64_t, std::string>> idle;
+    for (const auto& [key, entry] : textures_) {
+        const Texture& t = *entry.texture;
+        if (entry.fromFile && t.getBackendData() && !t.isPlaceholder() &&
+            frame_ - t.getLastDrawn() > kIdleFrames)
+            idle.emplace_back(t.getLastDrawn(), key);
+    }
+    std::sort(idle.begin(), idle.end());
+    for (const auto& [drawn, key] : idle) {
+        if (Texture::getLiveBytes() + incoming <= budget_) break;
+        Entry& entry = textures_[key];
+        if (entry.texture->getReferenceCount() == 1)
+            textures_.erase(key);
+        else
+            entry.texture->dropPixels(entry.density);
+    }
+}
+
+void TextureCache::removeUnusedTextures() {
+    std::erase_if(copies_, [](const auto& kv) { return kv.second.texture->getReferenceCount() == 1; });
+    std::erase_if(textures_, [](const auto& kv) {
+        return kv.second.fromFile && kv.second.texture->getReferenceCount() == 1;
+    });
 }
 
 }  // namespace engine

@@ -1,7 +1,15 @@
-// Textures loaded once per file, and the cache that hands them out.
+// Textures loaded once per file at the density the screen needs, and the cache that hands them out.
+//
+// An image file exists at several densities: the 1x file in the asset directory and denser copies of the
+// same picture in folders named after their density beside it ("2x/NAME", "3x/NAME", and for images the
+// game enlarges, "10x/NAME" and so on). A texture's content size is in design units and the same at every
+// density, so the game never sees which copy it got.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,23 +27,66 @@ class TextureBackendData {
 
 class Texture : public Ref {
   public:
+    // At density 1: the content is as many design units as the image has pixels.
     Texture(std::string name, int widthPixels, int heightPixels, bool placeholder = false);
+    ~Texture() override;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
 
     const std::string& getName() const { return name_; }
+    // The stored pixels, which cover getStoredRect() of the content.
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
-    Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    // The picture's size in design units, whatever its density.
+    Size getContentSize() const { return content_; }
+    // The part of the content the pixels hold, in design units from the top-left corner: all of it, or
+    // less when clear borders were cut off at load time (nothing is drawn outside it).
+    const Rect& getStoredRect() const { return stored_; }
+    // The colour of the border that was cut off (clear when nothing was, or the border was clear); drawing
+    // fills the content outside the stored part with it.
+    Color4B getBorderColor() const { return border_; }
+    // Pixels per design unit.
+    float getDensity() const {
+        return stored_.size.x > 0 ? static_cast<float>(width_) / stored_.size.x : 1.0f;
+    }
     // True for the checker shown in place of a file that could not be loaded.
     bool isPlaceholder() const { return placeholder_; }
+    // A file's texture whose size is known from its header but whose pixels are decoded only when it is
+    // first drawn (TextureCache::ensurePixels), so what is built but never shown takes no memory.
+    bool isPending() const { return pending_; }
+    void setPending(bool pending) { pending_ = pending; }
 
     TextureBackendData* getBackendData() const { return backend_.get(); }
-    void setBackendData(std::unique_ptr<TextureBackendData> data) { backend_ = std::move(data); }
+    void setBackendData(std::unique_ptr<TextureBackendData> data);
+    // Says what the pixels show: the content size in design units, the part of it they cover, and the
+    // colour of the rest.
+    void setLayout(Size contentSize, const Rect& stored, Color4B border = Color4B(0, 0, 0, 0));
+    // Gives the pixels back, pending again at `density` (decoded anew when next drawn).
+    void dropPixels(int density);
+    // The frame it was last drawn in (TextureCache's count).
+    uint64_t getLastDrawn() const { return lastDrawn_; }
+    void setLastDrawn(uint64_t frame) { lastDrawn_ = frame; }
+    // Takes over the pixels (or the pending state) and layout of `other`, the same picture at another
+    // density; the content size must be the same. Sprites that show this texture show the new pixels.
+    void takePixelsOf(Texture& other);
+
+    // The pixel memory of every texture alive now (4 bytes a pixel), and the most seen since the last reset.
+    static size_t getLiveBytes();
+    static size_t getPeakBytes();
+    static void resetPeakBytes();
 
   private:
+    size_t bytes() const;
+
     std::string name_;
     int width_;
     int height_;
+    Size content_;
+    Rect stored_;
+    Color4B border_{0, 0, 0, 0};
     bool placeholder_;
+    bool pending_ = false;
+    uint64_t lastDrawn_ = 0;
     std::unique_ptr<TextureBackendData> backend_;
 };
 
@@ -44,37 +95,100 @@ class Texture : public Ref {
 class TextureLoader {
   public:
     virtual ~TextureLoader() = default;
-    // Null when the file cannot be read or decoded.
-    virtual RefPtr<Texture> load(const std::string& file) = 0;
+    // The file's copy at `density` (its pixels over the density give its content size; density 1 is the
+    // file itself), decoded. Null when it cannot be read or decoded.
+    virtual RefPtr<Texture> load(const std::string& file, int density) = 0;
+    // The same, pending: its size read from the file's header, nothing decoded. Null when the header is
+    // not one it reads (the file may still load).
+    virtual RefPtr<Texture> open(const std::string& file, int density) = 0;
     // The magenta and black checker used for a missing file.
     virtual RefPtr<Texture> placeholder(const std::string& name) = 0;
 };
+
+// Where the copy of `file` at `density` lives: "dx/" before the file's name (the file itself for 1).
+std::string fileAtDensity(const std::string& file, int density);
 
 class TextureCache {
   public:
     static TextureCache* getInstance();
 
-    // The texture for a file, loaded on first use. A file that cannot be loaded gives the placeholder and one
-    // log line naming it (once per file); never null for a non-empty name.
+    // The densities every image is made at, one set per screen class.
+    static constexpr int kSets[] = {1, 2, 3};
+    // How far a texture may be enlarged on screen before a denser copy is used.
+    static constexpr float kMaxUpscale = 1.04f;
+
+    // The texture for a file at the set in use, loaded on first use. A file that cannot be loaded gives the
+    // placeholder and one log line naming it (once per file); never null for a non-empty name. A file with
+    // no copy at the set in use loads at 1x, with one log line.
     Texture* addImage(const std::string& file);
     Texture* getTextureForKey(const std::string& file) const;
+    // Drawing calls it first: decodes a pending texture of this cache now and marks it drawn. A file that
+    // turns out not to decode is logged once and draws as the checker.
+    void ensurePixels(Texture* texture);
     // Registers a texture made in code (text, generated images) under a key.
     void addTexture(const std::string& key, RefPtr<Texture> texture);
     void removeTextureForKey(const std::string& key);
+    // Back to an empty cache at 1x with the default budget (tests, a restart).
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
     // The keys of every texture held now.
     std::vector<std::string> getKeys() const;
+
+    // Picks the set for a screen of this many pixels per design unit: the smallest set that needs no more
+    // than kMaxUpscale, else the densest. Textures already loaded are loaded again at the new set.
+    void setScreenScale(float pixelsPerUnit);
+    int getSet() const { return set_; }
+    // A denser copy of a file's texture for drawing it at `pixelsPerUnit` (a sprite the game enlarges): the
+    // least dense copy that needs no more than kMaxUpscale, else the densest there is. Null when `base`
+    // (a texture of this cache) already is the best there is. Held briefly: copies nothing holds are let go
+    // once they have not been drawn for a second, and at every scene change.
+    RefPtr<Texture> getDenserCopy(const Texture* base, float pixelsPerUnit);
+    // Lets go of every file texture and denser copy nothing else holds (after a scene change).
+    void removeUnusedTextures();
+    // Ends a drawn frame: lets go of the denser copies nothing has drawn for a while, and while the pixels
+    // alive pass the memory budget, gives back those of the textures drawn longest ago (not in the last
+    // kIdleFrames), to be decoded again when next drawn.
+    void endFrame();
+    void setMemoryBudget(size_t bytes) { budget_ = bytes; }
+    size_t getMemoryBudget() const { return budget_; }
 
     // Not owned; null restores the built-in placeholder-only behaviour.
     void setLoader(TextureLoader* loader) { loader_ = loader; }
     TextureLoader* getLoader() const { return loader_; }
 
     static constexpr int kPlaceholderSize = 64;
+    static constexpr int kCopyKeepFrames = 30;
+    static constexpr int kIdleFrames = 60;
+    static constexpr size_t kDefaultMemoryBudget = size_t{160} << 20;
 
   private:
-    std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    struct Entry {
+        RefPtr<Texture> texture;
+        bool fromFile = false;
+        int density = 1;
+    };
+    struct Copy {
+        RefPtr<Texture> texture;
+        int density = 0;
+        uint64_t lastDrawn = 0;
+    };
+    RefPtr<Texture> open(const std::string& file, int density);
+    // The densities `file` exists at, ascending (1 always counts).
+    const std::vector<int>& densitiesOf(const std::string& file);
+    // Gives back idle pixels until `incoming` more bytes fit in the budget, or nothing idle is left.
+    void makeRoom(size_t incoming);
+
+    std::unordered_map<std::string, Entry> textures_;
+    std::unordered_map<std::string, Copy> copies_;  // by file and density
+    std::unordered_map<std::string, std::vector<int>> densities_;
+    std::unordered_map<std::string, std::vector<int>> folderDensities_;  // density folders of a directory
+    std::set<std::string> failed_;                                       // files already logged as missing
+    std::set<std::string> missingSet_;                                   // "set/dir" already logged
+    std::string densityRoot_;  // the asset directory the density tables were read for
     TextureLoader* loader_ = nullptr;
+    int set_ = 1;
+    uint64_t frame_ = 0;
+    size_t budget_ = kDefaultMemoryBudget;
 };
 
 }  // namespace engine

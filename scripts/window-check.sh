@@ -115,6 +115,36 @@ check_pixel "$out/window-tall.png" 200 142 "0,0,0" "top edge of the design area:
 check_pixel "$out/window-tall.png" 200 148 "40,60,110" "top edge of the design area: inside"
 check_pixel "$out/window-tall.png" 100 600 "40,60,110" "design area"
 
+# F11 and F11 again: the whole design area stays visible, letterboxed, at each size. Without a window
+# manager (as here) the window itself is sized to the screen and back.
+# Presses F11 and waits for the frame of the size it should give: W H, how many such frames the log then
+# has, what it means, and the screenshot to take.
+press_f11() {  # w h count what image
+  xdotool windowfocus --sync "$wid" key F11
+  wait_log "check: frame $1x$2" "$3"
+  sleep 0.3
+  geometry
+  [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] && ok "$4" || bad "$4: the window is ${WIDTH}x${HEIGHT}"
+  import -window root "$5"
+}
+press_f11 1280 1024 1 "F11: the window covers the screen" "$out/window-fullscreen.png"
+check_pixel "$out/window-fullscreen.png" 20 500 "0,0,0" "fullscreen: left border black"
+check_pixel "$out/window-fullscreen.png" 1260 500 "0,0,0" "fullscreen: right border black"
+check_pixel "$out/window-fullscreen.png" 370 15 "250,250,250" "fullscreen: top-left corner mark shows"
+check_pixel "$out/window-fullscreen.png" 910 1010 "250,250,250" "fullscreen: bottom-right corner mark shows"
+check_pixel "$out/window-fullscreen.png" 640 700 "40,60,110" "fullscreen: design area"
+xdotool mousemove --window "$wid" 640 512 click 1
+wait_log "check: touch ended" 6
+check_touch began 6 640 512 "fullscreen: centre click"
+press_f11 400 1000 2 "F11 again: back to 400x1000" "$out/window-after-fullscreen.png"
+check_pixel "$out/window-after-fullscreen.png" 200 10 "0,0,0" "after fullscreen: top border black"
+check_pixel "$out/window-after-fullscreen.png" 200 990 "0,0,0" "after fullscreen: bottom border black"
+check_pixel "$out/window-after-fullscreen.png" 10 160 "250,250,250" "after fullscreen: top-left corner mark shows"
+check_pixel "$out/window-after-fullscreen.png" 100 600 "40,60,110" "after fullscreen: design area"
+xdotool mousemove --window "$wid" 200 500 click 1
+wait_log "check: touch ended" 7
+check_touch began 7 200 500 "after fullscreen: centre click"
+
 # Escape reaches the application, which ends the program; the loop returns 0.
 xdotool windowfocus --sync "$wid" key Escape
 code=0

@@ -23,7 +23,8 @@ const char* kUsage =
     "  --frames N        headless: run N frames of 1/60 s, then exit\n"
     "  --drive           headless: read driver commands on standard input (see README)\n"
     "  --audio           headless: play sound on SDL_AUDIODRIVER's driver (disk: records to\n"
-    "                    SDL_DISKAUDIOFILE) and keep real time, each frame waiting for its dt\n";
+    "                    SDL_DISKAUDIOFILE) and keep real time, each frame waiting for its dt\n"
+    "  --size WxH        headless: draw every frame on a W x H pixel screen (letterboxed), for measuring\n";
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "hoopstreak: %s\n%s", message.c_str(), kUsage);
@@ -36,12 +37,26 @@ bool parseCount(const char* text, unsigned long long& out) {
     return ec == std::errc() && p == end && end != text;
 }
 
+// "WxH" with each side from 16 to 8192 pixels.
+bool parseSize(const char* text, int& w, int& h) {
+    const char* x = std::strchr(text, 'x');
+    if (!x) return false;
+    const std::string width(text, x);
+    unsigned long long a = 0, b = 0;
+    if (!parseCount(width.c_str(), a) || !parseCount(x + 1, b)) return false;
+    if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     app::RuntimeOptions options;
-    bool fullscreen = false, drive = false, haveFrames = false;
+    bool fullscreen = false, drive = false, haveFrames = false, haveSize = false;
     unsigned long long frames = 0;
+    int width = 640, height = 1136;
 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -72,6 +87,11 @@ int main(int argc, char** argv) {
             if (!v || !parseCount(v, frames) || frames > 100000000ULL)
                 return usageError("--frames needs a whole number from 0 to 100000000");
             haveFrames = true;
+        } else if (arg == "--size") {
+            const char* v = value("--size");
+            if (!v || !parseSize(v, width, height))
+                return usageError("--size needs WxH, each side from 16 to 8192 pixels");
+            haveSize = true;
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--drive") {
@@ -84,8 +104,8 @@ int main(int argc, char** argv) {
             return usageError("unknown option " + arg);
         }
     }
-    if ((haveFrames || drive || options.audio) && !options.headless)
-        return usageError("--frames, --drive and --audio go with --headless");
+    if ((haveFrames || drive || haveSize || options.audio) && !options.headless)
+        return usageError("--frames, --drive, --size and --audio go with --headless");
     if (options.headless && haveFrames == drive)
         return usageError("--headless needs either --frames N or --drive");
     if (options.assetDir.empty()) options.assetDir = app::Runtime::findAssetDir(argv[0]);
@@ -102,8 +122,9 @@ int main(int argc, char** argv) {
         return engine::runDesktop(runtime.game(), window);
     }
 
-    engine::HeadlessHost host;
+    engine::HeadlessHost host(width, height);
     host.init();  // without a renderer the game still runs; screenshots then fail with an error
+    host.setDrawEveryFrame(haveSize);
     host.setRealTime(options.audio);
     if (!host.start(runtime.game())) return 1;
     if (haveFrames) {
@@ -112,7 +133,8 @@ int main(int argc, char** argv) {
     }
     app::Driver driver(runtime.game(), runtime.host(),
                        {[&host](int n, float dt) { host.step(n, dt); },
-                        [&host](const std::string& path) { return host.screenshot(path); }});
+                        [&host](const std::string& path) { return host.screenshot(path); },
+                        [&host] { return host.takeRenderTally(); }});
     driver.run(std::cin, std::cout);
     return 0;
 }

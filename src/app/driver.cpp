@@ -154,6 +154,15 @@ bool Driver::execute(const std::string& line, std::ostream& out) {
             if (!hooks_.screenshot || !hooks_.screenshot(c.text))
                 return fail("screenshot: could not write " + c.text);
             break;
+        case K::Render: {
+            if (!hooks_.render) return fail("render: nothing is drawn here");
+            const engine::HeadlessHost::RenderTally t = hooks_.render();
+            char magnification[32];
+            std::snprintf(magnification, sizeof magnification, "%.3f", t.maxMagnification);
+            out << "render frames=" << t.frames << " calls=" << t.drawCalls << " quads=" << t.quads
+                << " max_magnification=" << magnification << " texture_bytes=" << t.peakTextureBytes << "\n";
+            break;
+        }
         case K::Background:
             game_.applicationDidEnterBackground();
             break;

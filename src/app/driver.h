@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "engine/headless_host.h"
+
 class GameApp;
 
 namespace engine {
@@ -22,6 +24,8 @@ class Driver {
     struct Hooks {
         std::function<void(int frames, float dt)> step;
         std::function<bool(const std::string& path)> screenshot;
+        // What drawing cost and showed since the last call.
+        std::function<engine::HeadlessHost::RenderTally()> render;
     };
 
     Driver(GameApp& game, engine::host::DesktopHost& host, Hooks hooks);

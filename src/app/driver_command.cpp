@@ -106,6 +106,7 @@ bool parseDriverCommand(const std::string& line, DriverCommand& c, std::string& 
     if (cmd == "log") return simple(w, K::Log, c, error);
     if (cmd == "host") return simple(w, K::Host, c, error);
     if (cmd == "audio") return simple(w, K::Audio, c, error);
+    if (cmd == "render") return simple(w, K::Render, c, error);
     if (cmd == "background") return simple(w, K::Background, c, error);
     if (cmd == "foreground") return simple(w, K::Foreground, c, error);
     if (cmd == "quit") return simple(w, K::Quit, c, error);

@@ -22,6 +22,7 @@ struct DriverCommand {
         Host,
         Audio,
         Screenshot,
+        Render,
         Background,
         Foreground,
         Quit

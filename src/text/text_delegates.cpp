@@ -64,7 +64,7 @@ engine::Sprite* DelegateBatchNodeCommonInfo::createImage(int cell, int count, in
     // A placeholder shows whole whatever cell is asked for; a real strip must contain the cell.
     const long long right = (static_cast<long long>(cell) + 1) * cellWidth_;
     if (cell < 0 || (!texture->isPlaceholder() &&
-                     (right > texture->getPixelsWide() || cellHeight_ > texture->getPixelsHigh()))) {
+                     (right > texture->getContentSize().x || cellHeight_ > texture->getContentSize().y))) {
         engine::log("text: cell %d lies outside the digit image \"%s\"; glyph not drawn", cell,
                     texture->getName().c_str());
         return nullptr;

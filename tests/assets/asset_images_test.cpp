@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -399,6 +400,54 @@ TEST(AssetImages, ConditionPagesHoldFiveFilledStripsThatLightUp) {
             }
             EXPECT_GT(diff / (500.0 * 70), 20.0) << "lit and unlit strips look alike";
         }
+    }
+}
+
+// Each denser copy is the same picture with more pixels: density times the 1x size exactly (the engine
+// takes content sizes from it), and, boxed down to 1x, within a few levels of the 1x file, so no drawing
+// was left at a fixed pixel size. The 2x and 3x sets are complete.
+TEST(AssetImages, DenserCopiesAreThe1xPictureWithDensityTimesThePixels) {
+    namespace fs = std::filesystem;
+    int folders = 0;
+    for (const auto& dir : fs::directory_iterator(kAssetDir)) {
+        const std::string folder = dir.path().filename().string();
+        if (!dir.is_directory() || !folder.ends_with("x")) continue;
+        const int density = std::stoi(folder);
+        ASSERT_GE(density, 2) << folder;
+        ++folders;
+        for (const auto& file : fs::directory_iterator(dir.path())) {
+            const std::string name = file.path().filename().string();
+            SCOPED_TRACE(folder + "/" + name);
+            Surface base = loadRgba(name);
+            Surface dense = loadRgba(folder + "/" + name);
+            if (!base || !dense) continue;
+            ASSERT_EQ(dense->w, base->w * density);
+            ASSERT_EQ(dense->h, base->h * density);
+            if (density > 3) continue;  // the large zoom copies: their size is what counts
+            // Colour is compared premultiplied: the colour of a nearly clear pixel does not show.
+            auto level = [](const SDL_Surface* img, int x, int y, int c) {
+                const Uint8* p = static_cast<const Uint8*>(img->pixels) + y * img->pitch + x * 4;
+                return c == 3 ? p[3] : p[c] * p[3] / 255;
+            };
+            double diff = 0;
+            for (int y = 0; y < base->h; ++y) {
+                for (int x = 0; x < base->w; ++x) {
+                    for (int c = 0; c < 4; ++c) {
+                        int sum = 0;
+                        for (int dy = 0; dy < density; ++dy)
+                            for (int dx = 0; dx < density; ++dx)
+                                sum += level(dense.get(), x * density + dx, y * density + dy, c);
+                        diff += std::abs(sum / (density * density) - level(base.get(), x, y, c));
+                    }
+                }
+            }
+            EXPECT_LT(diff / (base->w * base->h * 4.0), 4.0) << "mean level difference from the 1x file";
+        }
+    }
+    EXPECT_GE(folders, 2);
+    for (const Required& r : namedImages()) {
+        for (const char* set : {"2x/", "3x/"})
+            EXPECT_TRUE(fs::is_regular_file(kAssetDir + "/" + set + r.name)) << set << r.name;
     }
 }
 

@@ -64,6 +64,7 @@ class MediaTest : public EngineTest {
             SDL_FillRect(s, &r, SDL_MapRGBA(s->format, f.color.r, f.color.g, f.color.b, f.color.a));
         }
         const std::string file = dir_ + "/" + name;
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         EXPECT_EQ(jpeg ? IMG_SaveJPG(s, file.c_str(), 95) : IMG_SavePNG(s, file.c_str()), 0)
             << IMG_GetError();
         SDL_FreeSurface(s);

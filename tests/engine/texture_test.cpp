@@ -31,12 +31,18 @@ class TextureTest : public MediaTest {
         TextureCache::getInstance()->setLoader(&loader_);
     }
     TextureCache* cache() { return TextureCache::getInstance(); }
+    // The file's texture with its pixels decoded, as drawing it would.
+    Texture* decoded(const std::string& file) {
+        Texture* t = cache()->addImage(file);
+        cache()->ensurePixels(t);
+        return t;
+    }
     SdlTextureLoader loader_;
 };
 
 TEST_F(TextureTest, DecodesWithoutAnyRendererAndLoadsEachFileOnce) {
     writePng("wide.png", 30, 20, Color4B(10, 20, 30, 255), {{0, 0, 15, 20, Color4B(200, 100, 50, 128)}});
-    Texture* t = cache()->addImage("wide.png");
+    Texture* t = decoded("wide.png");
     ASSERT_NE(t, nullptr);
     EXPECT_FALSE(t->isPlaceholder());
     EXPECT_EQ(t->getPixelsWide(), 30);
@@ -56,7 +62,7 @@ TEST_F(TextureTest, DecodesWithoutAnyRendererAndLoadsEachFileOnce) {
 }
 
 TEST_F(TextureTest, DecodesJpeg) {
-    Texture* t = cache()->addImage(writeJpeg("court.jpg", 48, 24, Color4B(200, 120, 40, 255)));
+    Texture* t = decoded(writeJpeg("court.jpg", 48, 24, Color4B(200, 120, 40, 255)));
     ASSERT_FALSE(t->isPlaceholder());
     EXPECT_EQ(t->getContentSize(), Size(48, 24));
     EXPECT_TRUE(near(surfacePixel(getTextureSurface(t), 24, 12), Color4B(200, 120, 40, 255), 6));
@@ -88,7 +94,7 @@ TEST_F(TextureTest, MissingOrBrokenImageGivesTheCheckerAndOneLogLine) {
 
 TEST_F(TextureTest, TexturesSurviveTheirRendererAndDrawInTheNextOne) {
     writePng("green.png", 8, 8, Color4B(0, 200, 0, 255));
-    Texture* t = cache()->addImage("green.png");
+    Texture* t = decoded("green.png");
     auto drawOnce = [&](SdlRenderer& r) {
         const Color4B white(255, 255, 255, 255);
         Vertex v[4] = {
@@ -128,6 +134,281 @@ TEST_F(TextureTest, TextureWithoutPixelsOfItsOwnDrawsTheChecker) {
     host.draw();
     EXPECT_TRUE(near(host.readPixel(2, 2), kMagenta));
     EXPECT_TRUE(near(host.readPixel(10, 2), kBlack));
+}
+
+// What a scene builds but never shows costs no memory: the size comes from the header, the pixels from the
+// first draw. A file whose body is broken behind a good header shows the checker once drawn, with one line.
+TEST_F(TextureTest, PixelsAreDecodedWhenFirstDrawn) {
+    writePng("later.png", 40, 30, Color4B(0, 200, 0, 255));
+    writeJpeg("later.jpg", 24, 16, Color4B(0, 200, 0, 255));
+    std::string png = *FileUtils::getInstance()->getDataFromFile(path("later.png"));
+    std::ofstream(path("cut.png"), std::ios::binary) << png.substr(0, 40);  // header and no more
+    for (const char* file : {"later.png", "later.jpg", "cut.png"}) {
+        SCOPED_TRACE(file);
+        clearLogs();
+        RefPtr<Sprite> s = Sprite::create(file);
+        Texture* t = s->getTexture();
+        EXPECT_TRUE(t->isPending());
+        EXPECT_EQ(Texture::getLiveBytes(), 0u);
+        NullRenderer r;
+        s->visit(r, AffineTransform::identity(), 1.0f);
+        EXPECT_FALSE(t->isPending());
+        if (std::string(file) == "cut.png") {
+            EXPECT_EQ(s->getContentSize(), Size(40, 30));
+            EXPECT_EQ(getTextureSurface(t), nullptr) << "drawn as the checker";
+            EXPECT_EQ(countLog("cut.png"), 1);
+        } else {
+            EXPECT_EQ(Texture::getLiveBytes(),
+                      static_cast<size_t>(t->getPixelsWide() * t->getPixelsHigh() * 4));
+            EXPECT_EQ(countLog("texture:"), 0);
+        }
+        cache()->removeAllTextures();
+    }
+}
+
+// --- densities -------------------------------------------------------------------------------------
+
+class TextureDensityTest : public TextureTest {
+  protected:
+    // One picture at 1x, 2x and 3x, each its own colour so a test can see which copy it got.
+    void writeSets(const std::string& name, int w, int h) {
+        writePng(name, w, h, Color4B(255, 0, 0, 255));
+        writePng("2x/" + name, w * 2, h * 2, Color4B(0, 255, 0, 255));
+        writePng("3x/" + name, w * 3, h * 3, Color4B(0, 0, 255, 255));
+    }
+    // A 100 x 100 screen cleared to kScreen, the file's sprite in its middle.
+    RefPtr<Sprite> showInTheMiddle(HeadlessHost& host, const std::string& file) {
+        EXPECT_TRUE(host.init());
+        director()->setDesignResolutionSize(100, 100, ResolutionPolicy::SHOW_ALL);
+        host.setClearColor(kScreen);
+        RefPtr<Sprite> s = Sprite::create(file);
+        s->setPosition(50, 50);
+        runScene()->addChild(s.get());
+        return s;
+    }
+    static constexpr Color4B kScreen{0, 0, 80, 255};
+};
+
+TEST_F(TextureDensityTest, ContentSizesAreTheSameAtEverySetAndSpritesKeepTheirsWhenTheSetChanges) {
+    writeSets("card.png", 30, 20);
+    Texture* t = cache()->addImage("card.png");
+    RefPtr<Sprite> whole = Sprite::create("card.png");
+    RefPtr<Sprite> cell = Sprite::create("card.png", Rect(10, 5, 10, 10));
+    const struct {
+        float pixelsPerUnit;
+        int set;
+        Color4B colour;
+    } cases[] = {{1.0f, 1, {255, 0, 0, 255}},
+                 {1.6875f, 2, {0, 255, 0, 255}},
+                 {2.0f, 2, {0, 255, 0, 255}},
+                 {3.375f, 3, {0, 0, 255, 255}},
+                 {0.5f, 1, {255, 0, 0, 255}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pixelsPerUnit);
+        cache()->setScreenScale(c.pixelsPerUnit);
+        EXPECT_EQ(cache()->getSet(), c.set);
+        EXPECT_EQ(decoded("card.png"), t);  // the same texture object, new pixels
+        EXPECT_EQ(t->getContentSize(), Size(30, 20));
+        EXPECT_EQ(t->getPixelsWide(), 30 * c.set);
+        EXPECT_FLOAT_EQ(t->getDensity(), static_cast<float>(c.set));
+        EXPECT_TRUE(near(surfacePixel(getTextureSurface(t), 1, 1), c.colour, 0));
+        EXPECT_EQ(whole->getContentSize(), Size(30, 20));
+        EXPECT_EQ(cell->getContentSize(), Size(10, 10));
+        EXPECT_EQ(Texture::getLiveBytes(), static_cast<size_t>(30 * 20 * 4 * c.set * c.set))
+            << "one set alive";
+    }
+    // The director picks the set from the screen it is given.
+    director()->setFrameSize(1280, 2272);
+    EXPECT_EQ(cache()->getSet(), 2);
+    EXPECT_EQ(countLog("texture:"), 0);
+}
+
+TEST_F(TextureDensityTest, AMissingSetFallsBackTo1xWithOneLogLine) {
+    writePng("a.png", 8, 8, Color4B(255, 0, 0, 255));
+    writePng("b.png", 8, 8, Color4B(255, 0, 0, 255));
+    writePng("2x/a.png", 16, 16, Color4B(0, 255, 0, 255));
+    cache()->setScreenScale(3.0f);  // no 3x folder at all
+    for (const char* name : {"a.png", "b.png"}) {
+        Texture* t = cache()->addImage(name);
+        EXPECT_FALSE(t->isPlaceholder());
+        EXPECT_EQ(t->getContentSize(), Size(8, 8));
+    }
+    EXPECT_EQ(cache()->addImage("a.png")->getPixelsWide(), 16) << "the densest copy there is";
+    EXPECT_EQ(cache()->addImage("b.png")->getPixelsWide(), 8);
+    EXPECT_EQ(countLog("no 3x images"), 1);
+
+    // A set folder without the file: one line naming it.
+    cache()->removeAllTextures();
+    clearLogs();
+    cache()->setScreenScale(2.0f);
+    EXPECT_EQ(cache()->addImage("b.png")->getPixelsWide(), 8);
+    EXPECT_EQ(cache()->addImage("b.png")->getPixelsWide(), 8);
+    EXPECT_EQ(countLog("no 2x copy of \"b.png\""), 1);
+    EXPECT_EQ(countLog("texture:"), 1);
+}
+
+// A copy whose size is not its density times the 1x size would change what the game sees: it is refused.
+TEST_F(TextureDensityTest, ACopyOfTheWrongSizeKeepsThePictureOnScreen) {
+    writePng("a.png", 8, 8, Color4B(255, 0, 0, 255));
+    writePng("2x/a.png", 15, 16, Color4B(0, 255, 0, 255));
+    Texture* t = cache()->addImage("a.png");
+    cache()->setScreenScale(2.0f);
+    EXPECT_EQ(t->getContentSize(), Size(8, 8));
+    EXPECT_EQ(t->getPixelsWide(), 8);
+    EXPECT_EQ(countLog("does not match"), 1);
+}
+
+TEST_F(TextureDensityTest, ClearBordersAreCutOffButTheSpriteDrawsWhereItDid) {
+    // A 100 x 100 image that is clear but for a 20 x 10 block at (40, 50), as a player frame is mostly air.
+    writePng("frame.png", 100, 100, Color4B(0, 0, 0, 0), {{40, 50, 20, 10, Color4B(250, 200, 0, 255)}});
+    Texture* t = decoded("frame.png");
+    EXPECT_EQ(t->getContentSize(), Size(100, 100));
+    EXPECT_EQ(t->getStoredRect(), Rect(39, 49, 22, 12)) << "one clear pixel kept around what shows";
+    EXPECT_EQ(t->getPixelsWide(), 22);
+    EXPECT_EQ(Texture::getLiveBytes(), 22u * 12u * 4u);
+
+    HeadlessHost host(100, 100);
+    RefPtr<Sprite> s = showInTheMiddle(host, "frame.png");
+    s->setFlippedX(true);  // mirrored: the block spans x 40..60 still, being centred
+    host.draw();
+    EXPECT_TRUE(near(host.readPixel(41, 51), Color4B(250, 200, 0, 255)));
+    EXPECT_TRUE(near(host.readPixel(58, 58), Color4B(250, 200, 0, 255)));
+    EXPECT_TRUE(near(host.readPixel(37, 55), kScreen));
+    EXPECT_TRUE(near(host.readPixel(50, 62), kScreen));
+    EXPECT_TRUE(near(host.readPixel(5, 5), kScreen));
+
+    // A rectangle wholly in the cut-off border draws nothing, yet keeps its size.
+    RefPtr<Sprite> air = Sprite::create("frame.png", Rect(0, 0, 30, 30));
+    EXPECT_EQ(air->getContentSize(), Size(30, 30));
+    NullRenderer null;
+    air->visit(null, AffineTransform::identity(), 1.0f);
+    EXPECT_EQ(null.getStats().quads, 0);
+}
+
+// A panel in an even dim (the pause menu): the dim is cut off too and drawn as solid quads of its colour, so
+// the screen shows what the whole image would, also when the sprite is faded.
+TEST_F(TextureDensityTest, AnEvenBorderIsCutOffAndDrawnInItsColour) {
+    const Color4B dim(20, 30, 40, 150), panel(250, 200, 0, 255);
+    writePng("menu.png", 100, 100, dim, {{30, 30, 40, 40, panel}});
+    Texture* t = decoded("menu.png");
+    EXPECT_EQ(t->getStoredRect(), Rect(29, 29, 42, 42));
+    EXPECT_EQ(t->getBorderColor(), dim);
+
+    HeadlessHost host(100, 100);
+    RefPtr<Sprite> s = showInTheMiddle(host, "menu.png");
+    auto over = [](Color4B c, float alpha, Color4B under) {
+        auto mix = [&](int a, int b) {
+            return static_cast<uint8_t>(std::lround(a * alpha + b * (1 - alpha)));
+        };
+        return Color4B(mix(c.r, under.r), mix(c.g, under.g), mix(c.b, under.b), 255);
+    };
+    for (float opacity : {1.0f, 0.5f}) {
+        SCOPED_TRACE(opacity);
+        s->setOpacity(static_cast<uint8_t>(opacity * 255));
+        host.draw();
+        const Color4B dimmed = over(dim, dim.a / 255.0f * opacity, kScreen);
+        for (auto [x, y] : {std::pair{5, 5}, {95, 50}, {50, 95}, {10, 50}, {28, 50}})
+            EXPECT_TRUE(near(host.readPixel(x, y), dimmed, 4)) << x << ", " << y;
+        EXPECT_TRUE(near(host.readPixel(50, 50), over(panel, opacity, kScreen), 4));
+    }
+}
+
+TEST_F(TextureDensityTest, AnEnlargedSpriteDrawsFromADenserCopyWhileItIsEnlarged) {
+    writeSets("medal.png", 10, 10);
+    writePng("10x/medal.png", 100, 100, Color4B(255, 255, 0, 255));
+    Scene* scene = runScene();
+    RefPtr<Sprite> medal = Sprite::create("medal.png");
+    medal->setPosition(320, 568);
+    scene->addChild(medal.get());
+    NullRenderer r;
+    auto drawn = [&] {
+        r.beginFrame(Color4B());
+        director()->drawScene(r);
+        r.endFrame();
+        return r.getQuads().empty() ? nullptr : r.getQuads().front().texture;
+    };
+    const struct {
+        float scale;
+        int density;
+        float magnification;
+    } cases[] = {{1.0f, 1, 1.0f},  {1.03f, 1, 1.03f}, {1.5f, 2, 0.75f},  {2.5f, 3, 2.5f / 3},
+                 {8.0f, 10, 0.8f}, {10.0f, 10, 1.0f}, {15.0f, 10, 1.5f}, {1.0f, 1, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        medal->setScale(c.scale);
+        const Texture* t = drawn();
+        ASSERT_NE(t, nullptr);
+        EXPECT_FLOAT_EQ(t->getDensity(), static_cast<float>(c.density));
+        EXPECT_NEAR(r.getStats().maxMagnification, c.magnification, 1e-4);
+        EXPECT_EQ(medal->getTexture(), cache()->addImage("medal.png")) << "the game sees its own texture";
+    }
+    // Copies nothing draws any more go after a while, and at once at a scene change.
+    const size_t oneSet = 10 * 10 * 4;
+    EXPECT_GT(Texture::getLiveBytes(), oneSet);
+    for (int i = 0; i <= TextureCache::kCopyKeepFrames; ++i)
+        drawn();
+    EXPECT_EQ(Texture::getLiveBytes(), oneSet);
+    medal->setScale(8.0f);
+    drawn();
+    EXPECT_GT(Texture::getLiveBytes(), oneSet);
+    medal->setScale(1.0f);
+    drawn();
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(Texture::getLiveBytes(), oneSet);
+}
+
+TEST_F(TextureDensityTest, OverTheBudgetWhatWasNotDrawnForAWhileGivesItsPixelsBack) {
+    writePng("seen.png", 16, 16, Color4B(255, 0, 0, 255));
+    writePng("hidden.png", 32, 32, Color4B(0, 255, 0, 255));
+    writePng("gone.png", 8, 8, Color4B(0, 0, 255, 255));
+    Scene* scene = runScene();
+    RefPtr<Sprite> seen = Sprite::create("seen.png"), hidden = Sprite::create("hidden.png");
+    scene->addChild(seen.get());
+    scene->addChild(hidden.get());
+    scene->addChild(Sprite::create("gone.png").get());
+    NullRenderer r;
+    director()->drawScene(r);
+    scene->removeChild(scene->getChildren().back().get());  // nothing holds gone.png but the cache
+    hidden->setVisible(false);
+    const size_t seenBytes = 16 * 16 * 4;
+    cache()->setMemoryBudget(seenBytes);
+    for (int i = 1; i < TextureCache::kIdleFrames; ++i)
+        director()->drawScene(r);
+    EXPECT_FALSE(hidden->getTexture()->isPending()) << "idle for less than a second: kept";
+    director()->drawScene(r);
+    director()->drawScene(r);
+    EXPECT_TRUE(hidden->getTexture()->isPending());
+    EXPECT_EQ(cache()->getTextureForKey("gone.png"), nullptr);
+    EXPECT_FALSE(seen->getTexture()->isPending());
+    EXPECT_EQ(Texture::getLiveBytes(), seenBytes);
+    hidden->setVisible(true);
+    director()->drawScene(r);
+    EXPECT_FALSE(hidden->getTexture()->isPending());
+    EXPECT_EQ(hidden->getContentSize(), Size(32, 32));
+    EXPECT_EQ(Texture::getLiveBytes(), seenBytes + 32 * 32 * 4);
+}
+
+TEST_F(TextureDensityTest, ASceneChangeReleasesWhatOnlyTheOldSceneShowed) {
+    writePng("old.png", 16, 16, Color4B(255, 0, 0, 255));
+    writePng("both.png", 8, 8, Color4B(0, 255, 0, 255));
+    writePng("kept.png", 4, 4, Color4B(0, 0, 255, 255));
+    Scene* first = runScene();
+    first->addChild(Sprite::create("old.png").get());
+    first->addChild(Sprite::create("both.png").get());
+    RefPtr<Sprite> held = Sprite::create("kept.png");  // held by someone outside the scenes
+    RefPtr<Scene> second = Scene::create();
+    second->addChild(Sprite::create("both.png").get());
+    for (const char* file : {"old.png", "both.png", "kept.png"})
+        cache()->ensurePixels(cache()->addImage(file));
+    director()->replaceScene(second.get(), 0.5f);
+    step(10);  // mid-fade both scenes run: nothing goes
+    EXPECT_NE(cache()->getTextureForKey("old.png"), nullptr);
+    step(30);
+    EXPECT_EQ(cache()->getTextureForKey("old.png"), nullptr);
+    EXPECT_NE(cache()->getTextureForKey("both.png"), nullptr);
+    EXPECT_NE(cache()->getTextureForKey("kept.png"), nullptr);
+    EXPECT_EQ(Texture::getLiveBytes(), (8u * 8u + 4u * 4u) * 4u);
+    EXPECT_GE(Texture::getPeakBytes(), (16u * 16u + 8u * 8u + 4u * 4u) * 4u);
 }
 
 }  // namespace

@@ -111,9 +111,16 @@ TEST(ProgramCommandLine, BadOptionsPrintTheUsageAndExitTwo) {
         {{"--headless"}, 2},
         {{"--headless", "--frames", "-3"}, 2},
         {{"--frames", "10"}, 2},
+        {{"--size", "1080x1920"}, 2},
+        {{"--headless", "--frames", "5", "--size", "1080"}, 2},
+        {{"--headless", "--frames", "5", "--size", "1080x"}, 2},
+        {{"--headless", "--frames", "5", "--size", "8x1920"}, 2},
+        {{"--headless", "--frames", "5", "--size", "1080x99999"}, 2},
+        {{"--headless", "--frames", "5", "--size", "-1080x1920"}, 2},
         {{"--audio"}, 2},
         {{"--help"}, 0},
         {{"--headless", "--frames", "5", "--data-dir", "/tmp/hoopstreak-cli-test"}, 0},
+        {{"--headless", "--frames", "5", "--size", "360x640", "--data-dir", "/tmp/hoopstreak-cli-test"}, 0},
     };
     for (const Case& c : cases) {
         std::string cmd = std::string(HOOPSTREAK_BINARY);

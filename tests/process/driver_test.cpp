@@ -57,6 +57,7 @@ TEST(Driver, EveryMalformedCommandIsAnsweredWithAnErrorAndChangesNothing) {
             "audio x",
             "screenshot",
             "screenshot /no/such/dir/x.png",
+            "render now",
             "background now",
             "foreground now",
             "quit now",

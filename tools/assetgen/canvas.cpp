@@ -4,13 +4,26 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace assetgen {
 
-Canvas::Canvas(int width, int height) : width_(width), height_(height) {
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+int pixelsAt(int units, double scale) {
+    return static_cast<int>(std::lround(units * scale));
+}
+
+Canvas::Canvas(int width, int height, double scale) : width_(width), height_(height), scale_(scale) {
+    surface_ =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelsAt(width, scale), pixelsAt(height, scale));
     cr_ = cairo_create(surface_);
+    cairo_scale(cr_, scale, scale);
+    // Unhinted text lays out the same at every scale, so the 3x image is the 1x image made sharper.
+    cairo_font_options_t* font = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(font, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(font, CAIRO_HINT_STYLE_NONE);
+    cairo_set_font_options(cr_, font);
+    cairo_font_options_destroy(font);
 }
 
 Canvas::~Canvas() {
@@ -21,7 +34,8 @@ Canvas::Canvas(Canvas&& other) noexcept
     : surface_(std::exchange(other.surface_, nullptr)),
       cr_(std::exchange(other.cr_, nullptr)),
       width_(other.width_),
-      height_(other.height_) {}
+      height_(other.height_),
+      scale_(other.scale_) {}
 
 Canvas& Canvas::operator=(Canvas&& other) noexcept {
     if (this != &other) {
@@ -30,6 +44,7 @@ Canvas& Canvas::operator=(Canvas&& other) noexcept {
         cr_ = std::exchange(other.cr_, nullptr);
         width_ = other.width_;
         height_ = other.height_;
+        scale_ = other.scale_;
     }
     return *this;
 }

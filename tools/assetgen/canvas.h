@@ -26,10 +26,11 @@ constexpr Rgba mix(Rgba a, Rgba b, double t) {
 
 enum class ImageFormat { Png, Jpg };
 
-// Owns a transparent ARGB32 surface and a context on it.
+// Owns a transparent ARGB32 surface and a context on it. Drawing is in design units: at scale s the surface
+// has s pixels per unit and the context is scaled to match, so one drawing serves every resolution.
 class Canvas {
   public:
-    Canvas(int width, int height);
+    Canvas(int width, int height, double scale = 1.0);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -38,8 +39,10 @@ class Canvas {
 
     cairo_t* cr() const { return cr_; }
     cairo_surface_t* surface() const { return surface_; }
+    // The size in design units, whatever the scale.
     int width() const { return width_; }
     int height() const { return height_; }
+    double scale() const { return scale_; }
     bool ok() const;
 
   private:
@@ -49,7 +52,11 @@ class Canvas {
     cairo_t* cr_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    double scale_ = 1.0;
 };
+
+// Pixels along a side of `units` design units at `scale`.
+int pixelsAt(int units, double scale);
 
 // Writes the surface through SDL_image. PNG keeps straight (un-premultiplied) alpha; JPEG is written opaque.
 // On failure returns false and says why in *error.

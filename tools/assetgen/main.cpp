@@ -1,8 +1,9 @@
 // assetgen --out DIR [--sheet FILE] [--icon FILE] [--font FILE]
-// Draws every image and synthesizes every sound of the game into DIR; with --sheet also writes one
-// contact sheet of all images for review.
+// Draws every image (at 1x in DIR, at higher densities in DIR/2x, DIR/3x, ...) and synthesizes every sound
+// of the game into DIR; with --sheet also writes one contact sheet of all 1x images for review.
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "tools/assetgen/assets.h"
 #include "tools/assetgen/draw.h"
+#include "tools/assetgen/scales.h"
 
 namespace {
 
@@ -116,9 +118,30 @@ int main(int argc, char** argv) {
         ++failures;
     };
 
+    // Every image at each of its densities; the largest pictures first, so no core is left with one at the
+    // end.
+    struct Render {
+        size_t job;
+        int density;
+    };
+    std::vector<Render> renders;
+    for (size_t k = 0; k < images.size(); ++k) {
+        for (int d : densitiesFor(images[k].file)) {
+            renders.push_back({k, d});
+            std::filesystem::create_directories(std::filesystem::path(options->out) / pathAtDensity("", d),
+                                                ec);
+        }
+    }
+    auto pixels = [&](const Render& r) {
+        return double(images[r.job].width) * images[r.job].height * r.density * r.density;
+    };
+    std::stable_sort(renders.begin(), renders.end(),
+                     [&](const Render& a, const Render& b) { return pixels(a) > pixels(b); });
+
     // Sounds first: the music is the longest single job, so it starts before the pictures fill the cores.
+    // The 1x canvases are kept for the contact sheet.
     std::vector<std::unique_ptr<Canvas>> canvases(images.size());
-    const size_t total = sounds.size() + images.size();
+    const size_t total = sounds.size() + renders.size();
     parallelFor(total, [&](size_t i) {
         if (i < sounds.size()) {
             const SoundJob& job = sounds[i];
@@ -126,17 +149,18 @@ int main(int argc, char** argv) {
             if (!writeOgg(job.make(), options->out + "/" + job.file, &why)) fail(job.file, why);
             return;
         }
-        const size_t k = i - sounds.size();
-        const ImageJob& job = images[k];
-        auto canvas = std::make_unique<Canvas>(job.width, job.height);
+        const Render& r = renders[i - sounds.size()];
+        const ImageJob& job = images[r.job];
+        const std::string file = pathAtDensity(job.file, r.density);
+        auto canvas = std::make_unique<Canvas>(job.width, job.height, r.density);
         job.draw(*canvas);
         std::string why;
         if (!canvas->ok()) {
-            fail(job.file, cairo_status_to_string(cairo_status(canvas->cr())));
-        } else if (!saveImage(canvas->surface(), options->out + "/" + job.file, formatOf(job.file), &why)) {
-            fail(job.file, why);
+            fail(file, cairo_status_to_string(cairo_status(canvas->cr())));
+        } else if (!saveImage(canvas->surface(), options->out + "/" + file, formatOf(job.file), &why)) {
+            fail(file, why);
         }
-        canvases[k] = std::move(canvas);
+        if (r.density == 1) canvases[r.job] = std::move(canvas);
     });
 
     if (!options->sheet.empty()) {
@@ -161,8 +185,8 @@ int main(int argc, char** argv) {
     SDL_Quit();
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("assetgen: %zu images and %zu sounds in %s (%.2f s)\n", images.size(), sounds.size(),
-                options->out.c_str(), seconds);
+    std::printf("assetgen: %zu images (%zu files at every density) and %zu sounds in %s (%.2f s)\n",
+                images.size(), renders.size(), sounds.size(), options->out.c_str(), seconds);
     if (failures > 0) {
         std::fprintf(stderr, "assetgen: %d file(s) could not be written\n", failures.load());
         return 1;
