@@ -158,6 +158,9 @@ double measureStartup(benchmark::State& state, int screen, After after) {
             const Clock::time_point t0 = Clock::now();
             Game game(dir);
             game.stepUntil(screen);
+            // Past the fade in, so the frame drawn shows the screen itself, every image decoded.
+            for (int i = 0; i < 100 && engine::Director::getInstance()->isInTransition(); ++i)
+                game.host->step();
             game.host->draw();
             const double ms = msBetween(t0, Clock::now());
             state.SetIterationTime(ms / 1000.0);
@@ -183,15 +186,20 @@ BENCHMARK(BM_StartupToFirstLogoFrame)
     ->ReportAggregatesOnly();
 
 // Start-up to the first drawn title frame against its floor, in the same iteration: decoding the images
-// that start-up loaded, one after the other on one thread.
+// that frame shows, one after the other on one thread.
 void BM_StartupToFirstTitleFrame(benchmark::State& state) {
     double decodeMs = 0;
     size_t images = 0;
     std::vector<std::string> paths;
     const double startupMs = measureStartup(state, data::State::FLOW_TITLE_START, [&] {
         paths.clear();
-        for (const std::string& key : engine::TextureCache::getInstance()->getKeys())
-            paths.push_back(engine::FileUtils::getInstance()->fullPathForFilename(key));
+        // The files whose pixels the start-up decoded (a texture still pending was never drawn).
+        engine::TextureCache* cache = engine::TextureCache::getInstance();
+        for (const std::string& key : cache->getKeys()) {
+            const engine::Texture* t = cache->getTextureForKey(key);
+            if (t && !t->isPending() && !t->isPlaceholder())
+                paths.push_back(engine::FileUtils::getInstance()->fullPathForFilename(key));
+        }
         images = paths.size();
         const Clock::time_point t0 = Clock::now();
         for (const std::string& p : paths) {

@@ -143,6 +143,20 @@ const std::vector<int>& TextureCache::densitiesOf(const std::string& file) {
     return densities_.emplace(file, std::move(have)).first->second;
 }
 
+int TextureCache::densityFor(const std::string& file) {
+    int density = 1;
+    for (int d : densitiesOf(file))
+        if (d <= set_) density = d;
+    return density;
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& files) {
+    if (!loader_) return;
+    for (const std::string& file : files)
+        if (!file.empty() && textures_.count(file) == 0)
+            loader_->prefetch(file, set_ > 1 ? densityFor(file) : 1);
+}
+
 RefPtr<Texture> TextureCache::open(const std::string& file, int density) {
     if (!loader_) return nullptr;
     // A header it cannot read may still be an image SDL_image knows: that one is decoded at once.
@@ -159,9 +173,7 @@ Texture* TextureCache::addImage(const std::string& file) {
     // The densest copy at or below the set in use; a missing set is said once per folder or file.
     int density = 1;
     if (loader_ && set_ > 1) {
-        const std::vector<int>& have = densitiesOf(file);
-        for (int d : have)
-            if (d <= set_) density = d;
+        density = densityFor(file);
         if (density != set_) {
             const fs::path full = FileUtils::getInstance()->fullPathForFilename(file);
             std::error_code ec;

@@ -6,15 +6,35 @@
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/random.h"
+#include "engine/texture.h"
 #include "save/init_save_data.h"
 #include "scene/game_state.h"
 #include "sound/sound.h"
+
+const std::vector<std::string>& GameApp::bootImages() {
+    // Not the goal notice: it shows only after a goal was reached, and is decoded when it first shows.
+    static const std::vector<std::string> images = {"logo_1136.jpg",
+                                                    "back_title.jpg",
+                                                    "button_title_start.png",
+                                                    "button_title_goal.png",
+                                                    "button_title_sound_on.png",
+                                                    "button_title_sound_off.png",
+                                                    "button_korvell.png",
+                                                    "number_result_score.png",
+                                                    "number_game_score.png",
+                                                    "number_result_time.png",
+                                                    "number_game_time.png"};
+    return images;
+}
 
 bool GameApp::applicationDidFinishLaunching() {
     engine::Director* d = engine::Director::getInstance();
     d->setDisplayStats(false);
     d->setAnimationInterval(1.0 / 60.0);
     d->setDesignResolutionSize(BASE_WIDTH, BASE_HEIGHT, engine::ResolutionPolicy::SHOW_ALL);
+    // Decoded on worker threads (at the density the screen now asks for) while the boot frame and the
+    // logo's second run, so the title does not wait.
+    engine::TextureCache::getInstance()->prefetch(bootImages());
     engine::RefPtr<engine::Scene> boot = engine::Scene::create();
     engine::RefPtr<BootLayer> layer = BootLayer::create();
     if (layer) boot->addChild(layer.get());
