@@ -8,13 +8,28 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
+
+// A thread that runs `run` and is joined when it goes. An SDL thread, not a std::thread: SDL keeps data per
+// thread (its error text, set by a decode that fails) and frees it only when a thread it started ends.
+class WorkerThread {
+  public:
+    explicit WorkerThread(std::function<void()> run);
+    ~WorkerThread();
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
+
+  private:
+    static int start(void* self);
+    std::function<void()> run_;
+    void* thread_;  // SDL_Thread
+};
 
 template <class T>
 class DecodeQueue {
@@ -26,7 +41,7 @@ class DecodeQueue {
 
     DecodeQueue(int workers, Decode decode, Release release) : decode_(std::move(decode)), release_(release) {
         for (int i = 0; i < std::max(1, workers); ++i)
-            workers_.emplace_back(&DecodeQueue::work, this);
+            workers_.push_back(std::make_unique<WorkerThread>([this] { work(); }));
     }
     // Stops the workers after the file each has in hand; frees what nobody took.
     ~DecodeQueue() {
@@ -35,8 +50,7 @@ class DecodeQueue {
             stopping_ = true;
         }
         queued_.notify_all();
-        for (std::thread& t : workers_)
-            t.join();
+        workers_.clear();  // joins them
         for (auto& [path, job] : jobs_)
             if (job.result) release_(job.result);
     }
@@ -115,7 +129,8 @@ class DecodeQueue {
     std::deque<std::string> order_;    // queued files, oldest first
     std::unordered_map<std::string, Job> jobs_;
     bool stopping_ = false;
-    std::vector<std::thread> workers_;  // joined by the destructor before anything else goes
+    std::vector<std::unique_ptr<WorkerThread>>
+        workers_;  // joined by the destructor before anything else goes
 };
 
 }  // namespace engine
