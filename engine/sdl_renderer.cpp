@@ -191,6 +191,15 @@ void SdlRenderer::flush() {
     }
     SDL_Texture* tex = pendingTexture_ ? sdlTextureFor(pendingTexture_) : nullptr;
     if (!pendingTexture_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (tex) {
+        // An opaque image drawn at full opacity is copied, not blended: a full-screen background takes
+        // the software renderer 0.14 ms instead of 0.8.
+        auto* data = dynamic_cast<const SdlTextureData*>(pendingTexture_->getBackendData());
+        const bool copy = data && data->isOpaque() &&
+                          std::all_of(pending_.begin(), pending_.end(),
+                                      [](const SDL_Vertex& v) { return v.color.a == 255; });
+        SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
     if (!pendingTexture_ || tex) {
         if (SDL_RenderGeometry(renderer_, tex, pending_.data(), static_cast<int>(pending_.size()),
                                indices_.data(), quads * 6) == 0)

@@ -58,7 +58,10 @@ SDL_Rect shownPart(const SDL_Surface* s, Color4B* border) {
 
 }  // namespace
 
-SdlTextureData::SdlTextureData(SDL_Surface* rgbaSurface) : surface_(rgbaSurface) {}
+SdlTextureData::SdlTextureData(SDL_Surface* rgbaSurface) : surface_(rgbaSurface), opaque_(false) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    opaque_ = surface_ && SDL_GetSurfaceBlendMode(surface_, &mode) == 0 && mode == SDL_BLENDMODE_NONE;
+}
 
 SdlTextureData::~SdlTextureData() {
     dropTexture();
@@ -178,6 +181,7 @@ struct DecodedImage {
         auto* d = new DecodedImage();
         SDL_Surface* surface = IMG_Load(path.c_str());
         if (!surface) return d;  // the cache logs the failure, naming the file
+        const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !SDL_HasColorKey(surface);
         if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(surface);
@@ -206,6 +210,7 @@ struct DecodedImage {
                 d->border = Color4B(0, 0, 0, 0);
             }
         }
+        if (opaque) SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
         d->surface = surface;
         return d;
     }

@@ -60,6 +60,9 @@ class SdlTextureData : public TextureBackendData {
     SdlTextureData& operator=(const SdlTextureData&) = delete;
 
     SDL_Surface* getSurface() const { return surface_; }
+    // Every pixel opaque (a JPEG): drawn at full opacity it need not blend. Decoding marks such pixels
+    // with the surface blend mode "none".
+    bool isOpaque() const { return opaque_; }
     // The SDL texture for `renderer`, uploaded on first use. `alive` is the renderer's token: once it has
     // expired the renderer (and with it the SDL texture) is gone. Null when the upload fails (logged).
     SDL_Texture* textureFor(SDL_Renderer* renderer, const std::shared_ptr<const void>& alive,
@@ -69,6 +72,7 @@ class SdlTextureData : public TextureBackendData {
     void dropTexture();
 
     SDL_Surface* surface_;
+    bool opaque_;
     SDL_Texture* texture_ = nullptr;
     std::weak_ptr<const void> owner_;
     std::weak_ptr<const void> failedFor_;  // a renderer that could not take it: not tried (nor logged) again

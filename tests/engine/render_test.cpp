@@ -254,6 +254,31 @@ TEST_F(RenderTest, SolidQuadsShowTheirShapeColourAndAlphaUprightOrNot) {
     }
 }
 
+// An opaque image (a JPEG) is copied rather than blended when drawn at full opacity; faded, or tinted
+// translucent, it must still blend like any other.
+TEST_F(RenderTest, AnOpaqueImageCoversWhenWholeAndBlendsWhenFaded) {
+    const Color4B court(200, 120, 40, 255);
+    writeJpeg("court.jpg", 64, 64, court);
+    RefPtr<Sprite> whole = Sprite::create("court.jpg");
+    whole->setPosition(100, 100);
+    RefPtr<Sprite> faded = Sprite::create("court.jpg");
+    faded->setPosition(300, 100);
+    faded->setOpacity(128);
+    scene_->addChild(whole.get());
+    scene_->addChild(faded.get());
+    RefPtr<Sprite> again = Sprite::create("court.jpg");  // the same texture whole again after the fade
+    again->setPosition(500, 100);
+    scene_->addChild(again.get());
+    host_->draw();
+    auto half = [](int a, int b) { return static_cast<uint8_t>((a * 128 + b * 127) / 255); };
+    const Color4B mixed(half(court.r, kBackground.r), half(court.g, kBackground.g),
+                        half(court.b, kBackground.b), 255);
+    EXPECT_TRUE(near(at(100, 100), court, 6));
+    EXPECT_TRUE(near(at(300, 100), mixed, 6));
+    EXPECT_TRUE(near(at(500, 100), court, 6));
+    EXPECT_TRUE(near(at(100, 140), kBackground));
+}
+
 // --- batching ---------------------------------------------------------------------------------------
 
 // What a frame submits: quads of texture 1 or 2 (0: solid), clips pushed and popped.
