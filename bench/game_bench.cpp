@@ -87,28 +87,33 @@ void measureDrawnFrames(benchmark::State& state, Game& game, int screen) {
     if (game.state() != screen) state.SkipWithError("left the screen while measuring");
 }
 
-void BM_PlayFrameUpdateAndDraw(benchmark::State& state) {
+// A fresh game taken to a screen by `reach`, `settle` frames on, then its steady drawn frames measured.
+template <class Reach>
+void measureScreen(benchmark::State& state, int screen, Reach reach, int settle) {
     std::string dir = makeTempDir();
     {
         Game game(dir);
-        if (!game.startPlay()) state.SkipWithError("the run did not start");
-        game.host->step(60);  // past the first frames of play
-        measureDrawnFrames(state, game, data::State::FLOW_GAME_PLAY);
+        if (!reach(game)) {
+            state.SkipWithError("the screen was not reached");
+        } else {
+            game.host->step(settle);
+            measureDrawnFrames(state, game, screen);
+        }
     }
     std::filesystem::remove_all(dir);
+}
+
+void BM_PlayFrameUpdateAndDraw(benchmark::State& state) {
+    // Past the first frames of play.
+    measureScreen(
+        state, data::State::FLOW_GAME_PLAY, [](Game& g) { return g.startPlay(); }, 60);
 }
 BENCHMARK(BM_PlayFrameUpdateAndDraw)->Unit(benchmark::kMicrosecond);
 
 // The count-down changes its digit once a second; the frames measured lie between the first two changes.
 void BM_CountDownFrameUpdateAndDraw(benchmark::State& state) {
-    std::string dir = makeTempDir();
-    {
-        Game game(dir);
-        if (!game.startCountDown()) state.SkipWithError("the count-down did not start");
-        game.host->step(65);  // the first digit is up
-        measureDrawnFrames(state, game, data::State::FLOW_GAME_START);
-    }
-    std::filesystem::remove_all(dir);
+    measureScreen(
+        state, data::State::FLOW_GAME_START, [](Game& g) { return g.startCountDown(); }, 65);
 }
 BENCHMARK(BM_CountDownFrameUpdateAndDraw)
     ->Iterations(50)
@@ -117,24 +122,14 @@ BENCHMARK(BM_CountDownFrameUpdateAndDraw)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_ResultFrameUpdateAndDraw(benchmark::State& state) {
-    std::string dir = makeTempDir();
-    {
-        Game game(dir);
-        if (!game.toResult()) state.SkipWithError("no result screen");
-        measureDrawnFrames(state, game, data::State::FLOW_GAME_RESULT);
-    }
-    std::filesystem::remove_all(dir);
+    measureScreen(
+        state, data::State::FLOW_GAME_RESULT, [](Game& g) { return g.toResult(); }, 0);
 }
 BENCHMARK(BM_ResultFrameUpdateAndDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_GoalFrameUpdateAndDraw(benchmark::State& state) {
-    std::string dir = makeTempDir();
-    {
-        Game game(dir);
-        if (!game.toGoal()) state.SkipWithError("no goal screen");
-        measureDrawnFrames(state, game, data::State::FLOW_GOAL_START);
-    }
-    std::filesystem::remove_all(dir);
+    measureScreen(
+        state, data::State::FLOW_GOAL_START, [](Game& g) { return g.toGoal(); }, 0);
 }
 BENCHMARK(BM_GoalFrameUpdateAndDraw)->Unit(benchmark::kMicrosecond);
 

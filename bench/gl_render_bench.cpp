@@ -156,16 +156,20 @@ void compareOnWindow(benchmark::State& state, GlWindow& w) {
         state, w.renderer(), [&] { return w.draw(); }, [&] { w.finish(); });
 }
 
-// A frame of play, held still so both sides draw the same quads.
-void BM_GlPlayFrameRatio(benchmark::State& state) {
+// The window for the benchmark's driver; null (the benchmark skipped, saying why) when there is none.
+std::unique_ptr<GlWindow> openOrSkip(benchmark::State& state) {
     const char* driver = kDrivers[state.range(0)];
     state.SetLabel(driver);
     std::string why;
     std::unique_ptr<GlWindow> w = GlWindow::open(driver, why);
-    if (!w) {
-        state.SkipWithError(("skipped: " + why).c_str());
-        return;
-    }
+    if (!w) state.SkipWithError(("skipped: " + why).c_str());
+    return w;
+}
+
+// A frame of play, held still so both sides draw the same quads.
+void BM_GlPlayFrameRatio(benchmark::State& state) {
+    std::unique_ptr<GlWindow> w = openOrSkip(state);
+    if (!w) return;
     std::string dir = bench::makeTempDir();
     {
         bench::Game game(dir);
@@ -181,14 +185,8 @@ void BM_GlPlayFrameRatio(benchmark::State& state) {
 BENCHMARK(BM_GlPlayFrameRatio)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 void BM_GlHeaviestFrameRatio(benchmark::State& state) {
-    const char* driver = kDrivers[state.range(0)];
-    state.SetLabel(driver);
-    std::string why;
-    std::unique_ptr<GlWindow> w = GlWindow::open(driver, why);
-    if (!w) {
-        state.SkipWithError(("skipped: " + why).c_str());
-        return;
-    }
+    std::unique_ptr<GlWindow> w = openOrSkip(state);
+    if (!w) return;
     Director::resetInstance();
     setLogToStderr(false);
     {
