@@ -64,11 +64,6 @@ BENCHMARK(BM_PlayFrameUpdate)->Unit(benchmark::kMicrosecond);
 // flow state the frames must stay in.
 void measureDrawnFrames(benchmark::State& state, Game& game, int screen) {
     engine::Director* d = engine::Director::getInstance();
-    // The first drawn frames grow the renderer's buffers to the screen's size; that is not steady.
-    for (int i = 0; i < 3; ++i) {
-        d->mainLoop(1.0f / 60.0f);
-        game.host->draw();
-    }
     engine::Renderer::Stats stats;
     long long news = 0, deletes = 0;
     {
@@ -87,7 +82,7 @@ void measureDrawnFrames(benchmark::State& state, Game& game, int screen) {
     if (game.state() != screen) state.SkipWithError("left the screen while measuring");
 }
 
-// A fresh game taken to a screen by `reach`, `settle` frames on, then its steady drawn frames measured.
+// A fresh game taken to a screen by `reach`, `settle` drawn frames on, then its steady drawn frames measured.
 template <class Reach>
 void measureScreen(benchmark::State& state, int screen, Reach reach, int settle) {
     std::string dir = makeTempDir();
@@ -96,7 +91,12 @@ void measureScreen(benchmark::State& state, int screen, Reach reach, int settle)
         if (!reach(game)) {
             state.SkipWithError("the screen was not reached");
         } else {
-            game.host->step(settle);
+            // Drawn, as the program draws them: the first frames grow the renderer's buffers to the screen
+            // and decode each image when it first shows; neither is steady.
+            for (int i = 0; i < settle; ++i) {
+                game.host->step();
+                game.host->draw();
+            }
             measureDrawnFrames(state, game, screen);
         }
     }
@@ -123,13 +123,13 @@ BENCHMARK(BM_CountDownFrameUpdateAndDraw)
 
 void BM_ResultFrameUpdateAndDraw(benchmark::State& state) {
     measureScreen(
-        state, data::State::FLOW_GAME_RESULT, [](Game& g) { return g.toResult(); }, 0);
+        state, data::State::FLOW_GAME_RESULT, [](Game& g) { return g.toResult(); }, 60);
 }
 BENCHMARK(BM_ResultFrameUpdateAndDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_GoalFrameUpdateAndDraw(benchmark::State& state) {
     measureScreen(
-        state, data::State::FLOW_GOAL_START, [](Game& g) { return g.toGoal(); }, 0);
+        state, data::State::FLOW_GOAL_START, [](Game& g) { return g.toGoal(); }, 60);
 }
 BENCHMARK(BM_GoalFrameUpdateAndDraw)->Unit(benchmark::kMicrosecond);
 

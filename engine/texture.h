@@ -183,11 +183,15 @@ class TextureCache {
     const std::vector<int>& densitiesOf(const std::string& file);
     // The densest copy of `file` at or below the set in use.
     int densityFor(const std::string& file);
+    // Lets go of the denser copies nothing else holds: all of them, or those not drawn for a while.
+    void dropCopies(bool onlyIdle);
     // Gives back idle pixels until `incoming` more bytes fit in the budget, or nothing idle is left.
     void makeRoom(size_t incoming);
 
     std::unordered_map<std::string, Entry> textures_;
-    std::unordered_map<std::string, Copy> copies_;  // by file and density
+    // By file, one a density: found by the file's name alone, so a sprite drawn enlarged every frame makes
+    // no key to look its copy up.
+    std::unordered_map<std::string, std::vector<Copy>> copies_;
     std::unordered_map<std::string, std::vector<int>> densities_;
     std::unordered_map<std::string, std::vector<int>> folderDensities_;  // density folders of a directory
     std::set<std::string> failed_;                                       // files already logged as missing
