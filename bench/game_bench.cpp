@@ -238,7 +238,14 @@ void BM_SimulatedRuns(benchmark::State& state) {
             } else if (s == data::State::FLOW_GAME_RESULT && !d->isInTransition()) {
                 game.host->step(100);  // the panel drops in
                 frames += 100;
-                app::Bot::tapNode(layer->getChildByTag(430)->getChildByTag(610));  // retry
+                // Looked up again: the frames just run may have replaced the layer.
+                layer = d->getRunningScene()->getChildren().front().get();
+                engine::Node* panel = layer->getChildByTag(430);
+                if (!panel) {
+                    state.SkipWithError("no result panel to retry from");
+                    break;
+                }
+                app::Bot::tapNode(panel->getChildByTag(610));  // retry
                 ++runs;
                 hits = static_cast<int>(rng() % 30);
                 made = 0;
