@@ -1,6 +1,7 @@
 #include "engine/audio_engine.h"
 
 #include <charconv>
+#include <cstdio>
 #include <utility>
 
 #include "engine/file_utils.h"
@@ -41,9 +42,15 @@ std::string quoted(const std::string& text) {
 // As %g would write it, whatever the C locale.
 std::string number(float v) {
     char buf[32];
+#ifdef __EMSCRIPTEN__
+    // No floating-point to_chars in its libc++; the browser has only the C locale anyway.
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+#else
     auto [ptr, ec] =
         std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, 6);
     return ec == std::errc() ? std::string(buf, ptr) : "0";
+#endif
 }
 
 float clampVolume(float v) {

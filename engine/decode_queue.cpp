@@ -7,6 +7,11 @@
 namespace engine {
 
 WorkerThread::WorkerThread(std::function<void()> run) : run_(std::move(run)) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page without threads: the queue's owner decodes each file when it takes it, as if never queued.
+    thread_ = nullptr;
+    return;
+#endif
     thread_ = SDL_CreateThread(&WorkerThread::start, "decode", this);
     if (!thread_) {
         // Without a thread the work is done here and now; slower, nothing lost.

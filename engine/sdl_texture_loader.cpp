@@ -55,12 +55,17 @@ SDL_Rect shownPart(const SDL_Surface* s, Color4B* border) {
     *border = corner.a == 0 ? Color4B(0, 0, 0, 0) : corner;
     return part;
 }
+bool g_releasePixels = false;
 
 }  // namespace
 
 SdlTextureData::SdlTextureData(SDL_Surface* rgbaSurface) : surface_(rgbaSurface), opaque_(false) {
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     opaque_ = surface_ && SDL_GetSurfaceBlendMode(surface_, &mode) == 0 && mode == SDL_BLENDMODE_NONE;
+}
+
+void SdlTextureData::setReleasePixelsAfterUpload(bool release) {
+    g_releasePixels = release;
 }
 
 SdlTextureData::~SdlTextureData() {
@@ -91,6 +96,10 @@ SDL_Texture* SdlTextureData::textureFor(SDL_Renderer* renderer, const std::share
     // Sprites are scaled by the window and by actions; nearest sampling would make them jagged.
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     owner_ = alive;
+    if (g_releasePixels) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
     return texture_;
 }
 

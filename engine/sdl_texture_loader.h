@@ -59,6 +59,10 @@ class SdlTextureData : public TextureBackendData {
     SdlTextureData(const SdlTextureData&) = delete;
     SdlTextureData& operator=(const SdlTextureData&) = delete;
 
+    // Frees the pixels once the texture is on the device (the browser, whose heap holds them, has one
+    // renderer for good); such a texture cannot go to another renderer afterwards.
+    static void setReleasePixelsAfterUpload(bool release);
+
     SDL_Surface* getSurface() const { return surface_; }
     // Every pixel opaque (a JPEG): drawn at full opacity it need not blend. Decoding marks such pixels
     // with the surface blend mode "none".

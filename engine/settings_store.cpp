@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "engine/file_utils.h"
+#include "engine/float_text.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -67,11 +68,15 @@ bool settingsTextToBool(const std::string& text) {
 }
 
 std::string settingsFloatToText(float value) {
+#ifdef __EMSCRIPTEN__
+    return shortestFloatText(value);  // its libc++ has no floating-point to_chars; same text
+#else
     // Shortest text that reads back as the same float, whatever the C locale says.
     char buf[32];
     auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
     if (ec != std::errc()) return "0";
     return std::string(buf, ptr);
+#endif
 }
 
 // One SQLite connection with its cached statements.

@@ -20,6 +20,9 @@ packages=(
   libgl1-mesa-dri
   # the phone's host over JNI: its test runs a Java VM in-process
   openjdk-17-jdk-headless
+  # the browser build (scripts/web.sh): emscripten, source packages of the libraries (SQLite's
+  # amalgamation is generated with tclsh), and the headless Chromium its test drives
+  emscripten dpkg-dev tcl chromium
 )
 
 missing=()
@@ -29,7 +32,24 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# The web build's libraries are built from Debian's source packages, which needs a deb-src entry for the
+# archive the binary packages come from.
+src_list=/etc/apt/sources.list.d/hoopstreak-src.sources
+need_update=0
+if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: apt has no deb-src entry; scripts/web.sh needs one (run this script as root)" >&2
+  elif [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$src_list"
+    need_update=1
+  elif [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list >/etc/apt/sources.list.d/hoopstreak-src.list
+    need_update=1
+  fi
+fi
+
 if [ ${#missing[@]} -eq 0 ]; then
+  [ "$need_update" -eq 0 ] || apt-get update -qq
   exit 0
 fi
 

@@ -3,6 +3,7 @@
 #   scripts/test.sh            both builds
 #   scripts/test.sh normal     only the normal build (build/)
 #   scripts/test.sh sanitize   only the sanitizer build (build-asan/)
+#   scripts/test.sh web        only the browser build and its test in headless Chromium (build-web/)
 # Extra arguments after the mode go to ctest (for example -R Scheduler).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,8 +21,8 @@ run() {
 ctest_args=("$@")
 
 case "$mode" in
-  all|normal|sanitize) ;;
-  *) echo "usage: scripts/test.sh [all|normal|sanitize] [ctest arguments...]" >&2; exit 2 ;;
+  all|normal|sanitize|web) ;;
+  *) echo "usage: scripts/test.sh [all|normal|sanitize|web] [ctest arguments...]" >&2; exit 2 ;;
 esac
 
 if [ "$mode" = all ] || [ "$mode" = normal ]; then
@@ -31,4 +32,7 @@ if [ "$mode" = all ] || [ "$mode" = sanitize ]; then
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   run "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DHOOPSTREAK_SANITIZE=ON -DHOOPSTREAK_BENCH=OFF
+fi
+if [ "$mode" = all ] || [ "$mode" = web ]; then
+  "$root/scripts/web.sh" test
 fi

@@ -118,6 +118,33 @@ TEST_F(TextureTest, TexturesSurviveTheirRendererAndDrawInTheNextOne) {
     EXPECT_EQ(cache()->size(), 0u);
 }
 
+TEST_F(TextureTest, PixelsReleasedAfterUploadStillDrawFromTheRenderersCopy) {
+    // The browser's setting: its heap would otherwise hold every picture twice.
+    struct Release {
+        Release() { SdlTextureData::setReleasePixelsAfterUpload(true); }
+        ~Release() { SdlTextureData::setReleasePixelsAfterUpload(false); }
+    } release;
+    writePng("blue.png", 8, 8, Color4B(0, 0, 200, 255));
+    Texture* t = cache()->addImage("blue.png");
+    ASSERT_NE(t, nullptr);  // decoded and uploaded when first drawn
+    std::unique_ptr<SdlRenderer> r = SdlRenderer::createOffscreen(16, 16);
+    ASSERT_NE(r, nullptr);
+    const Color4B white(255, 255, 255, 255);
+    Vertex v[4] = {
+        {{0, 0}, white, 0, 1}, {{16, 0}, white, 1, 1}, {{0, 16}, white, 0, 0}, {{16, 16}, white, 1, 0}};
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        r->beginFrame(Color4B(0, 0, 0, 255));
+        cache()->ensurePixels(t);  // as a sprite's draw does
+        r->drawQuads(t, v, 1);
+        r->endFrame();
+        r->present();
+        EXPECT_TRUE(near(r->readPixel(8, 8), Color4B(0, 0, 200, 255)));
+        EXPECT_EQ(getTextureSurface(t), nullptr);
+    }
+    cache()->removeAllTextures();
+}
+
 TEST_F(TextureTest, TextureWithoutPixelsOfItsOwnDrawsTheChecker) {
     // Made before any loader was installed: the core's bare placeholder.
     cache()->setLoader(nullptr);

@@ -1,4 +1,4 @@
-// assetgen --out DIR [--sheet FILE] [--icon FILE] [--font FILE]
+// assetgen --out DIR [--sheet FILE] [--icon FILE] [--web-icons DIR] [--font FILE]
 // Draws every image (at 1x in DIR, at higher densities in DIR/2x, DIR/3x, ...) and synthesizes every sound
 // of the game into DIR; with --sheet also writes one contact sheet of all 1x images for review.
 #include <SDL.h>
@@ -27,6 +27,7 @@ struct Options {
     std::string out;
     std::string sheet;
     std::string icon;
+    std::string webIcons;
     std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 };
 
@@ -43,6 +44,7 @@ std::optional<Options> parseArgs(int argc, char** argv) {
         if (arg == "--out") ok = value(o.out);
         if (arg == "--sheet") ok = value(o.sheet);
         if (arg == "--icon") ok = value(o.icon);
+        if (arg == "--web-icons") ok = value(o.webIcons);
         if (arg == "--font") ok = value(o.font);
         if (!ok) {
             std::fprintf(stderr, "assetgen: bad argument '%s'\n", arg.c_str());
@@ -81,7 +83,9 @@ void parallelFor(size_t count, Work work) {
 int main(int argc, char** argv) {
     const auto options = parseArgs(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: assetgen --out DIR [--sheet FILE] [--icon FILE] [--font FILE]\n");
+        std::fprintf(
+            stderr,
+            "usage: assetgen --out DIR [--sheet FILE] [--icon FILE] [--web-icons DIR] [--font FILE]\n");
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -169,16 +173,30 @@ int main(int argc, char** argv) {
             entries.push_back({&images[k].file, canvases[k]->surface()});
         if (!writeContactSheet(entries, options->sheet, &error)) fail(options->sheet, error);
     }
-    if (!options->icon.empty()) {
-        // The desktop icon: the ball on the game's navy, in a rounded square.
-        Canvas icon(256, 256);
+    // The icon: the ball on the game's navy, in a rounded square; a maskable one fills the whole square
+    // and keeps the ball inside the safe circle that launchers crop to.
+    auto writeIcon = [&](int size, bool maskable, const std::string& path) {
+        Canvas icon(size, size);
         cairo_t* cr = icon.cr();
-        roundedRect(cr, 8, 8, 240, 240, 48);
+        const double k = size / 256.0;
+        if (maskable)
+            cairo_rectangle(cr, 0, 0, size, size);
+        else
+            roundedRect(cr, 8 * k, 8 * k, 240 * k, 240 * k, 48 * k);
         cairo_set_source_rgb(cr, 0x1B / 255.0, 0x2A / 255.0, 0x4A / 255.0);
         cairo_fill(cr);
-        drawBall(cr, 128, 128, 92, 0.35);
+        drawBall(cr, 128 * k, 128 * k, (maskable ? 74 : 92) * k, 0.35);
         std::string why;
-        if (!saveImage(icon.surface(), options->icon, ImageFormat::Png, &why)) fail(options->icon, why);
+        if (!saveImage(icon.surface(), path, ImageFormat::Png, &why)) fail(path, why);
+    };
+    if (!options->icon.empty()) writeIcon(256, false, options->icon);
+    if (!options->webIcons.empty()) {
+        std::filesystem::create_directories(options->webIcons, ec);
+        const std::filesystem::path dir(options->webIcons);
+        writeIcon(192, false, (dir / "icon-192.png").string());
+        writeIcon(512, false, (dir / "icon-512.png").string());
+        writeIcon(512, true, (dir / "icon-maskable-512.png").string());
+        writeIcon(180, true, (dir / "apple-touch-icon.png").string());  // iOS rounds its corners itself
     }
     canvases.clear();
     unloadFont();

@@ -1,0 +1,27 @@
+// The browser's main loop: the desktop window's frame (SDL draws into the page's canvas) run from the
+// browser's frame callback, paced at the director's interval as on the desktop, with the page's
+// visibility as background and foreground and the sound device opened at the first gesture.
+#pragma once
+
+#include <functional>
+
+namespace engine {
+
+class Application;
+
+struct WebLoopHooks {
+    // After every frame: the settings store's sync looks for new commits here.
+    std::function<void()> afterFrame;
+};
+
+// Opens the canvas window, starts the application and hands the frame to the browser. Returns at once;
+// the browser keeps calling. False (logged) when the window or the application did not start.
+bool runInBrowser(Application& app, WebLoopHooks hooks = {});
+
+// The page's calls, from its own event handlers.
+// A touch, click or key: the first one opens the sound device (browsers refuse sound before a gesture).
+void webGesture();
+// The page was hidden (true) or shown again (false).
+void webVisibility(bool hidden);
+
+}  // namespace engine

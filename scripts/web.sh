@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The browser build.
+#   scripts/web.sh               builds the site into build-web/site (the libraries once, then cached)
+#   scripts/web.sh serve [PORT]  serves build-web/site on 127.0.0.1 (8080 by default)
+#   scripts/web.sh test          builds, then runs the browser test in headless Chromium
+# The assets come from the native build (build/), whose assetgen draws them.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+site=$root/build-web/site
+
+mode=${1:-build}
+case "$mode" in
+  build|test) ;;
+  serve)
+    port=${2:-8080}
+    [ -f "$site/index.html" ] || { echo "web: no site yet; run scripts/web.sh first" >&2; exit 1; }
+    echo "web: serving $site on http://127.0.0.1:$port/" >&2
+    exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
+    ;;
+  *) echo "usage: scripts/web.sh [build | serve [PORT] | test]" >&2; exit 2 ;;
+esac
+
+"$root/scripts/setup.sh"
+jobs=${HOOPSTREAK_JOBS:-8}
+start=$(date +%s)
+
+# The native side: assetgen draws the pictures, sounds and icons the page preloads.
+if [ ! -f "$root/build/build.ninja" ]; then
+  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+targets=(assets)
+[ "$mode" = test ] && targets+=(hoopstreak)  # the native driver the test compares with
+cmake --build "$root/build" --target "${targets[@]}" -j "$jobs"
+
+deps=$("$root/scripts/web-deps.sh")
+
+# emcc needs Debian's acorn; the node on PATH may not be Debian's. Test programs of CMake's checks run
+# under node without its fetch, since emscripten's default flag for that makes node refuse to start.
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S "$root" -B "$root/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" \
+  -DHOOPSTREAK_WEB_DEPS="$deps" -DHOOPSTREAK_WEB_ASSETS="$root/build/assets" \
+  -DHOOPSTREAK_WEB_ICONS="$root/build/web-icons" >/dev/null
+cmake --build "$root/build-web" -j "$jobs"
+
+echo "web: built $site in $(($(date +%s) - start)) s" >&2
+
+if [ "$mode" = test ]; then
+  # Node's test runner prints its own summary; the screenshots and transcripts stay for a look.
+  node --experimental-websocket "$root/web/test/browser_test.mjs" "$site" "$root/build/src/hoopstreak" \
+    "$root/build/assets" "$root/build-web/browser-test"
+fi

@@ -1,0 +1,138 @@
+// hoopstreak in the browser: the game in the page's canvas, or, on a page opened with ?drive, the
+// automation driver stepping only on command through the page's hoopstreakDrive(line).
+#include <emscripten.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "app/driver.h"
+#include "app/runtime.h"
+#include "engine/headless_host.h"
+#include "engine/log.h"
+#include "engine/sdl_texture_loader.h"
+#include "engine/web_loop.h"
+#include "engine/web_store_sync.h"
+
+namespace {
+
+// The page mounts IndexedDB here before main, and preloads the assets there.
+constexpr const char* kDataDir = "/save";
+constexpr const char* kAssetDir = "/assets";
+
+// Made once in main and kept for the page's life: the browser calls in after main has returned.
+app::Runtime* g_runtime = nullptr;
+engine::HeadlessHost* g_headless = nullptr;
+app::Driver* g_driver = nullptr;
+engine::WebStoreSync g_sync;
+bool g_driving = false;
+bool g_quit = false;
+std::string g_answer;
+
+bool parseSeed(const char* text, uint32_t& out) {
+    const char* end = text + std::strlen(text);
+    auto [p, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && p == end && end != text;
+}
+
+const char* answer(const std::string& line, bool readOnly) {
+    std::ostringstream out;
+    if (!g_driver) {
+        out << "error: the game has not started\n";
+    } else if (g_quit) {
+        out << "error: the driver has quit\n";
+    } else {
+        std::istringstream words(line);
+        std::string command;
+        words >> command;
+        // The playing page answers questions only: stepping, touches and writes belong to its own loop.
+        static const char* const kQueries[] = {"state", "scene", "tree", "node",
+                                               "save",  "log",   "host", "audio"};
+        bool allowed = !readOnly;
+        for (const char* q : kQueries)
+            allowed = allowed || command == q;
+        if (!allowed) {
+            out << "error: " << command << ": not on the playing page (open it with ?drive)\n";
+        } else {
+            g_quit = !g_driver->execute(line, out) && !readOnly;
+            g_sync.poll();
+        }
+    }
+    g_answer = out.str();
+    return g_answer.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// hoopstreakDrive(line) on a ?drive page: exactly what `--headless --drive` prints for the line.
+EMSCRIPTEN_KEEPALIVE const char* hoopstreak_drive(const char* line) {
+    if (!g_driving) {
+        g_answer = "error: not a driver page (open it with ?drive)\n";
+        return g_answer.c_str();
+    }
+    return answer(line, false);
+}
+
+// The same protocol's questions (state, scene, node, save, audio, ...) on the playing page, for tests.
+EMSCRIPTEN_KEEPALIVE const char* hoopstreak_query(const char* line) {
+    return answer(line, !g_driving);
+}
+
+EMSCRIPTEN_KEEPALIVE void hoopstreak_gesture() {
+    engine::webGesture();
+}
+
+EMSCRIPTEN_KEEPALIVE void hoopstreak_visibility(int hidden) {
+    if (g_driving) return;  // the driver has its own background and foreground commands
+    engine::webVisibility(hidden != 0);
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    app::RuntimeOptions options;
+    options.dataDir = kDataDir;
+    options.assetDir = kAssetDir;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        uint32_t seed = 0;
+        if (arg == "--drive") {
+            g_driving = true;
+        } else if (arg == "--seed" && i + 1 < argc && parseSeed(argv[i + 1], seed)) {
+            options.seed = seed;
+            ++i;
+        } else {
+            engine::log("web: ignoring the page option \"%s\"", arg.c_str());
+        }
+    }
+    // Pixels live in the page's heap; once the renderer has its copy (WebGL's, or the driver's one
+    // software renderer), ours only costs memory.
+    engine::SdlTextureData::setReleasePixelsAfterUpload(true);
+    // No sound device yet on either page: the playing page opens it at the first gesture.
+    options.headless = true;
+    g_runtime = new app::Runtime(options);
+    if (!g_runtime->open()) {
+        std::fprintf(stderr, "hoopstreak: cannot use the data directory\n");
+        return 1;
+    }
+
+    if (g_driving) {
+        g_headless = new engine::HeadlessHost();
+        g_headless->init();
+        if (!g_headless->start(g_runtime->game())) return 1;
+        g_driver = new app::Driver(g_runtime->game(), g_runtime->host(),
+                                   {[](int n, float dt) { g_headless->step(n, dt); },
+                                    [](const std::string& path) { return g_headless->screenshot(path); }});
+    } else {
+        g_driver = new app::Driver(g_runtime->game(), g_runtime->host(), {[](int, float) {}, {}});
+        if (!engine::runInBrowser(g_runtime->game(), {[] { g_sync.poll(); }})) return 1;
+    }
+    EM_ASM({
+        if (Module.hoopstreakStarted) Module.hoopstreakStarted();
+    });
+    return 0;
+}
