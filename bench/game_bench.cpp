@@ -1,10 +1,12 @@
-// The game's own costs: one frame of a run in play (update alone, and update plus drawing, with what a
-// steady frame allocates), and start-up to the first drawn logo frame on a cold and a warm data directory.
+// The game's own costs: one frame of a run in play (update alone), steady drawn frames of play, the
+// count-down, the result and the goal screen (with what they allocate), and start-up to the first drawn logo
+// frame on a cold and a warm data directory.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <SDL_image.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -21,56 +23,13 @@
 #include "engine/settings_store.h"
 #include "engine/texture.h"
 #include "engine/touch.h"
+#include "headless_game.h"
 #include "scene/game_state.h"
 
 namespace {
 
-std::string makeTempDir() {
-    char tmpl[] = "/tmp/hoopstreak-bench-XXXXXX";
-    return mkdtemp(tmpl) ? tmpl : "/tmp/hoopstreak-bench";
-}
-
-// A headless game, as the program runs it.
-struct Game {
-    std::string dir;
-    std::unique_ptr<app::Runtime> runtime;
-    std::unique_ptr<engine::HeadlessHost> host;
-
-    explicit Game(const std::string& dataDir) : dir(dataDir) {
-        engine::setLogToStderr(false);
-        app::Runtime::resetProcessState();
-        app::RuntimeOptions o;
-        o.dataDir = dir;
-        o.assetDir = app::Runtime::findAssetDir("/proc/self/exe");
-        o.headless = true;
-        o.seed = 1;
-        runtime = std::make_unique<app::Runtime>(o);
-        runtime->open();
-        host = std::make_unique<engine::HeadlessHost>(app::kScreenWidth, app::kScreenHeight);
-        host->init();
-        host->start(runtime->game());
-    }
-    ~Game() {
-        runtime.reset();
-        host.reset();
-        engine::clearLogs();
-    }
-    int state() const { return lib::SingletonGameState::getInstance()->state(); }
-    bool stepUntil(int wanted, int limit = 1000) {
-        for (int i = 0; i < limit && state() != wanted; ++i)
-            host->step();
-        return state() == wanted;
-    }
-    // From the title into play.
-    bool startPlay() {
-        if (!stepUntil(data::State::FLOW_TITLE_START)) return false;
-        host->step(40);
-        auto* touches = engine::Director::getInstance()->getTouchDispatcher();
-        touches->queue(engine::TouchPhase::Began, 0, engine::Vec2(320, 448));
-        touches->queue(engine::TouchPhase::Ended, 0, engine::Vec2(320, 448));
-        return stepUntil(data::State::FLOW_GAME_PLAY);
-    }
-};
+using bench::Game;
+using bench::makeTempDir;
 
 void reportAllocations(benchmark::State& state, long long news, long long deletes) {
     const double frames = static_cast<double>(state.iterations());
@@ -85,104 +44,178 @@ void BM_PlayFrameUpdate(benchmark::State& state) {
         if (!game.startPlay()) state.SkipWithError("the run did not start");
         game.host->step(60);  // past the first frames of play
         engine::Director* d = engine::Director::getInstance();
-        const long long news0 = bench::allocations(), deletes0 = bench::deallocations();
-        for (auto _ : state)
-            d->mainLoop(1.0f / 60.0f);
-        reportAllocations(state, bench::allocations() - news0, bench::deallocations() - deletes0);
+        long long news = 0, deletes = 0;
+        {
+            bench::AllocationWatch watch;
+            const long long news0 = bench::allocations(), deletes0 = bench::deallocations();
+            for (auto _ : state)
+                d->mainLoop(1.0f / 60.0f);
+            news = bench::allocations() - news0;
+            deletes = bench::deallocations() - deletes0;
+        }
+        reportAllocations(state, news, deletes);
         if (game.state() != data::State::FLOW_GAME_PLAY) state.SkipWithError("left play");
     }
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PlayFrameUpdate)->Unit(benchmark::kMicrosecond);
 
-void BM_PlayFrameUpdateAndDraw(benchmark::State& state) {
-    std::string dir = makeTempDir();
+// Steady drawn frames of one screen (update and drawing), with what they allocate: `screen` is the
+// flow state the frames must stay in.
+void measureDrawnFrames(benchmark::State& state, Game& game, int screen) {
+    engine::Director* d = engine::Director::getInstance();
+    engine::Renderer::Stats stats;
+    long long news = 0, deletes = 0;
     {
-        Game game(dir);
-        if (!game.startPlay()) state.SkipWithError("the run did not start");
-        game.host->step(60);
-        engine::Director* d = engine::Director::getInstance();
+        bench::AllocationWatch watch;
         const long long news0 = bench::allocations(), deletes0 = bench::deallocations();
-        engine::Renderer::Stats stats;
         for (auto _ : state) {
             d->mainLoop(1.0f / 60.0f);
             stats = game.host->draw();
         }
-        reportAllocations(state, bench::allocations() - news0, bench::deallocations() - deletes0);
-        state.counters["draw_calls"] = stats.drawCalls;
-        state.counters["quads"] = stats.quads;
+        news = bench::allocations() - news0;
+        deletes = bench::deallocations() - deletes0;
+    }
+    reportAllocations(state, news, deletes);
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["quads"] = stats.quads;
+    if (game.state() != screen) state.SkipWithError("left the screen while measuring");
+}
+
+// A fresh game taken to a screen by `reach`, `settle` drawn frames on, then its steady drawn frames measured.
+template <class Reach>
+void measureScreen(benchmark::State& state, int screen, Reach reach, int settle) {
+    std::string dir = makeTempDir();
+    {
+        Game game(dir);
+        if (!reach(game)) {
+            state.SkipWithError("the screen was not reached");
+        } else {
+            // Drawn, as the program draws them: the first frames grow the renderer's buffers to the screen
+            // and decode each image when it first shows; neither is steady.
+            for (int i = 0; i < settle; ++i) {
+                game.host->step();
+                game.host->draw();
+            }
+            measureDrawnFrames(state, game, screen);
+        }
     }
     std::filesystem::remove_all(dir);
 }
+
+void BM_PlayFrameUpdateAndDraw(benchmark::State& state) {
+    // Past the first frames of play.
+    measureScreen(
+        state, data::State::FLOW_GAME_PLAY, [](Game& g) { return g.startPlay(); }, 60);
+}
 BENCHMARK(BM_PlayFrameUpdateAndDraw)->Unit(benchmark::kMicrosecond);
 
-// Start-up to the first drawn logo frame: a fresh data directory each time (cold), or one that has
-// been through a start already (warm).
-void BM_StartupToFirstLogoFrame(benchmark::State& state) {
+// The count-down changes its digit once a second; the frames measured lie between the first two changes.
+void BM_CountDownFrameUpdateAndDraw(benchmark::State& state) {
+    measureScreen(
+        state, data::State::FLOW_GAME_START, [](Game& g) { return g.startCountDown(); }, 65);
+}
+BENCHMARK(BM_CountDownFrameUpdateAndDraw)
+    ->Iterations(50)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ResultFrameUpdateAndDraw(benchmark::State& state) {
+    measureScreen(
+        state, data::State::FLOW_GAME_RESULT, [](Game& g) { return g.toResult(); }, 60);
+}
+BENCHMARK(BM_ResultFrameUpdateAndDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_GoalFrameUpdateAndDraw(benchmark::State& state) {
+    measureScreen(
+        state, data::State::FLOW_GOAL_START, [](Game& g) { return g.toGoal(); }, 60);
+}
+BENCHMARK(BM_GoalFrameUpdateAndDraw)->Unit(benchmark::kMicrosecond);
+
+using Clock = std::chrono::steady_clock;
+double msBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Start-up to the first drawn frame of a screen, timed by hand so the game's teardown is left out. Cold:
+// a fresh data directory each time; warm: one that has been through a start already (every start but
+// the first). `after` runs untimed while the game is still up. The start-up time of all iterations, in ms.
+template <class After>
+double measureStartup(benchmark::State& state, int screen, After after) {
     const bool warm = state.range(0) == 1;
-    std::string warmDir = makeTempDir();
-    if (warm) Game prime(warmDir);
+    const std::string warmDir = makeTempDir();
+    if (warm) Game(warmDir).stepUntil(screen);
+    double total = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        std::string dir = warm ? warmDir : makeTempDir();
-        state.ResumeTiming();
+        const std::string dir = warm ? warmDir : makeTempDir();
         {
+            const Clock::time_point t0 = Clock::now();
             Game game(dir);
-            game.stepUntil(data::State::FLOW_LOGO_START);
+            game.stepUntil(screen);
+            // Past the fade in, so the frame drawn shows the screen itself, every image decoded.
+            for (int i = 0; i < 100 && engine::Director::getInstance()->isInTransition(); ++i)
+                game.host->step();
             game.host->draw();
+            const double ms = msBetween(t0, Clock::now());
+            state.SetIterationTime(ms / 1000.0);
+            total += ms;
+            after();
         }
-        state.PauseTiming();
         if (!warm) std::filesystem::remove_all(dir);
-        state.ResumeTiming();
     }
     std::filesystem::remove_all(warmDir);
     state.SetLabel(warm ? "warm" : "cold");
+    return total;
+}
+
+void BM_StartupToFirstLogoFrame(benchmark::State& state) {
+    measureStartup(state, data::State::FLOW_LOGO_START, [] {});
 }
 BENCHMARK(BM_StartupToFirstLogoFrame)
     ->Arg(0)
     ->Arg(1)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 
-// Start-up to the first drawn title frame, against the floor of decoding the images it loaded alone.
+// Start-up to the first drawn title frame against its floor, in the same iteration: decoding the images
+// that frame shows, one after the other on one thread.
 void BM_StartupToFirstTitleFrame(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::string dir = makeTempDir();
-        state.ResumeTiming();
-        {
-            Game game(dir);
-            game.stepUntil(data::State::FLOW_TITLE_START);
-            game.host->draw();
-        }
-        state.PauseTiming();
-        std::filesystem::remove_all(dir);
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_StartupToFirstTitleFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-
-void BM_DecodeTitleImagesAlone(benchmark::State& state) {
+    double decodeMs = 0;
+    size_t images = 0;
     std::vector<std::string> paths;
-    std::string dir = makeTempDir();
-    {
-        Game game(dir);
-        game.stepUntil(data::State::FLOW_TITLE_START);
-        for (const std::string& key : engine::TextureCache::getInstance()->getKeys())
-            paths.push_back(engine::FileUtils::getInstance()->fullPathForFilename(key));
-    }
-    std::filesystem::remove_all(dir);
-    for (auto _ : state) {
+    const double startupMs = measureStartup(state, data::State::FLOW_TITLE_START, [&] {
+        paths.clear();
+        // The files whose pixels the start-up decoded (a texture still pending was never drawn).
+        engine::TextureCache* cache = engine::TextureCache::getInstance();
+        for (const std::string& key : cache->getKeys()) {
+            const engine::Texture* t = cache->getTextureForKey(key);
+            if (t && !t->isPending() && !t->isPlaceholder())
+                paths.push_back(engine::FileUtils::getInstance()->fullPathForFilename(key));
+        }
+        images = paths.size();
+        const Clock::time_point t0 = Clock::now();
         for (const std::string& p : paths) {
             SDL_Surface* s = IMG_Load(p.c_str());
             benchmark::DoNotOptimize(s);
             if (s) SDL_FreeSurface(s);
         }
-    }
-    state.counters["images"] = static_cast<double>(paths.size());
+        decodeMs += msBetween(t0, Clock::now());
+    });
+    const double n = static_cast<double>(state.iterations());
+    state.counters["decode_ms"] = decodeMs / n;
+    state.counters["startup_per_decode"] = decodeMs > 0 ? startupMs / decodeMs : 0;
+    state.counters["images"] = static_cast<double>(images);
 }
-BENCHMARK(BM_DecodeTitleImagesAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_StartupToFirstTitleFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 // Whole runs played by the bot headless, without drawing: frames simulated a second, store commits a run.
 void BM_SimulatedRuns(benchmark::State& state) {
@@ -205,7 +238,14 @@ void BM_SimulatedRuns(benchmark::State& state) {
             } else if (s == data::State::FLOW_GAME_RESULT && !d->isInTransition()) {
                 game.host->step(100);  // the panel drops in
                 frames += 100;
-                app::Bot::tapNode(layer->getChildByTag(430)->getChildByTag(610));  // retry
+                // Looked up again: the frames just run may have replaced the layer.
+                layer = d->getRunningScene()->getChildren().front().get();
+                engine::Node* panel = layer->getChildByTag(430);
+                if (!panel) {
+                    state.SkipWithError("no result panel to retry from");
+                    break;
+                }
+                app::Bot::tapNode(panel->getChildByTag(610));  // retry
                 ++runs;
                 hits = static_cast<int>(rng() % 30);
                 made = 0;

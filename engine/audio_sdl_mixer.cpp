@@ -5,11 +5,14 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
 #include "engine/audio_engine.h"
 #include "engine/audio_limiter.h"
+#include "engine/decode_queue.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -34,11 +37,16 @@ int mixerVolume(float v) {
 
 class SdlMixerAudioBackend final : public AudioBackend {
   public:
-    explicit SdlMixerAudioBackend(bool quitAudioOnClose) : quitAudio_(quitAudioOnClose) {
+    explicit SdlMixerAudioBackend(bool quitAudioOnClose)
+        : quitAudio_(quitAudioOnClose),
+          // One worker: SDL_mixer's decoders are not known to take two loads at once.
+          effectLoads_(std::make_unique<DecodeQueue<Mix_Chunk>>(
+              1, [this](const std::string& path) { return loadEffect(path); }, Mix_FreeChunk)) {
         Mix_SetPostMix(limitMix, &limiter_);
     }
 
     ~SdlMixerAudioBackend() override {
+        effectLoads_.reset();  // no load may run once the mixer is closed
         Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltMusic();
         Mix_HaltChannel(-1);
@@ -75,9 +83,17 @@ class SdlMixerAudioBackend final : public AudioBackend {
     bool musicEnded() override { return playing_ && !Mix_PlayingMusic(); }
     void setMusicVolume(float volume) override { Mix_VolumeMusic(mixerVolume(volume)); }
 
-    bool preloadEffect(const std::string& path) override { return chunk(path) != nullptr; }
+    // Decoding a second of sound takes about 2 ms: the boot frame's effects decode on a worker while the
+    // logo shows, and the first play of one waits for it if it must. A file that cannot be decoded is
+    // logged when it is first played.
+    bool preloadEffect(const std::string& path) override {
+        if (chunks_.count(path) == 0) effectLoads_->prefetch(path);
+        return true;
+    }
 
     void unloadEffect(const std::string& path) override {
+        Mix_Chunk* loading = nullptr;
+        if (effectLoads_->take(path, loading) && loading) Mix_FreeChunk(loading);
         auto it = chunks_.find(path);
         if (it == chunks_.end()) return;
         Mix_FreeChunk(it->second);  // halts the channels playing it
@@ -113,12 +129,25 @@ class SdlMixerAudioBackend final : public AudioBackend {
     Mix_Chunk* chunk(const std::string& path) {
         auto it = chunks_.find(path);
         if (it != chunks_.end()) return it->second;
-        Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+        Mix_Chunk* c = nullptr;
+        if (!effectLoads_->take(path, c)) c = loadEffect(path);
         if (!c) {
-            log("audio: cannot load effect \"%s\": %s", path.c_str(), Mix_GetError());
+            std::lock_guard<std::mutex> lock(loadErrorsMutex_);
+            log("audio: cannot load effect \"%s\": %s", path.c_str(), loadErrors_[path].c_str());
+            loadErrors_.erase(path);
             return nullptr;
         }
         return chunks_[path] = c;
+    }
+
+    // On whichever thread decodes it; SDL keeps its error text per thread, so a failure's is kept here.
+    Mix_Chunk* loadEffect(const std::string& path) {
+        Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+        if (!c) {
+            std::lock_guard<std::mutex> lock(loadErrorsMutex_);
+            loadErrors_[path] = Mix_GetError();
+        }
+        return c;
     }
 
     bool quitAudio_;
@@ -126,6 +155,9 @@ class SdlMixerAudioBackend final : public AudioBackend {
     Mix_Music* playing_ = nullptr;
     std::unordered_map<std::string, Mix_Music*> music_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    std::mutex loadErrorsMutex_;
+    std::unordered_map<std::string, std::string> loadErrors_;
+    std::unique_ptr<DecodeQueue<Mix_Chunk>> effectLoads_;  // last: its worker uses the members above
 };
 
 }  // namespace

@@ -16,6 +16,8 @@ struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 struct SDL_Vertex;
+struct SDL_FRect;
+struct SDL_Color;
 
 namespace engine {
 
@@ -63,6 +65,10 @@ class SdlRenderer : public Renderer {
   private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     void flush();
+    // Draws the pending solid quads as filled rectangles when they all are upright ones of one colour each.
+    bool fillRectangles();
+    // Blends a translucent rectangle (pixels) straight into the offscreen surface; false for a window.
+    bool blendOnSurface(const SDL_FRect& rect, SDL_Color color);
     void applyClip();
     int pixelX(float designX) const;
     int pixelY(float designY) const;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -58,7 +59,10 @@ bool g_releasePixels = false;
 
 }  // namespace
 
-SdlTextureData::SdlTextureData(SDL_Surface* rgbaSurface) : surface_(rgbaSurface) {}
+SdlTextureData::SdlTextureData(SDL_Surface* rgbaSurface) : surface_(rgbaSurface), opaque_(false) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    opaque_ = surface_ && SDL_GetSurfaceBlendMode(surface_, &mode) == 0 && mode == SDL_BLENDMODE_NONE;
+}
 
 void SdlTextureData::setReleasePixelsAfterUpload(bool release) {
     g_releasePixels = release;
@@ -172,45 +176,93 @@ RefPtr<Texture> SdlTextureLoader::open(const std::string& file, int density) {
     return tex;
 }
 
+// A file's pixels before they become a texture: decoded, converted to RGBA and cut to what differs from
+// the border. Made on any thread, so it logs nothing itself: `trouble` says what went wrong.
+struct DecodedImage {
+    SDL_Surface* surface = nullptr;  // null when it could not be read, decoded or converted
+    int width = 0, height = 0;       // the whole picture, in pixels
+    SDL_Rect part{};                 // the part the surface holds
+    bool trimmed = false;
+    Color4B border{0, 0, 0, 0};
+    std::string trouble;
+
+    static DecodedImage* decode(const std::string& path) {
+        auto* d = new DecodedImage();
+        SDL_Surface* surface = IMG_Load(path.c_str());
+        if (!surface) return d;  // the cache logs the failure, naming the file
+        const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !SDL_HasColorKey(surface);
+        if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(surface);
+            if (!rgba) {
+                d->trouble = std::string("cannot convert to RGBA: ") + SDL_GetError();
+                return d;
+            }
+            surface = rgba;
+        }
+        d->width = surface->w;
+        d->height = surface->h;
+        d->part = shownPart(surface, &d->border);
+        d->trimmed = d->part.w != surface->w || d->part.h != surface->h;
+        if (d->trimmed) {
+            SDL_Surface* cut =
+                SDL_CreateRGBSurfaceWithFormat(0, d->part.w, d->part.h, 32, SDL_PIXELFORMAT_RGBA32);
+            if (cut) {
+                SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+                SDL_Rect src = d->part;
+                SDL_BlitSurface(surface, &src, cut, nullptr);
+                SDL_FreeSurface(surface);
+                surface = cut;
+            } else {
+                d->trouble = "no memory to trim; keeping it whole";
+                d->trimmed = false;
+                d->border = Color4B(0, 0, 0, 0);
+            }
+        }
+        if (opaque) SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        d->surface = surface;
+        return d;
+    }
+    static void release(DecodedImage* d) {
+        SDL_FreeSurface(d->surface);
+        delete d;
+    }
+};
+
+SdlTextureLoader::SdlTextureLoader() = default;
+SdlTextureLoader::~SdlTextureLoader() = default;
+
+void SdlTextureLoader::prefetch(const std::string& file, int density) {
+    if (density < 1) return;
+    if (!prefetched_) {
+        // SDL_image sets its decoders up on first use; that must not happen on two workers at once.
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        // One core stays with the main thread; a screen's images need no more than a few.
+        const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 4);
+        prefetched_ =
+            std::make_unique<DecodeQueue<DecodedImage>>(workers, DecodedImage::decode, DecodedImage::release);
+    }
+    prefetched_->prefetch(FileUtils::getInstance()->fullPathForFilename(fileAtDensity(file, density)));
+}
+
 RefPtr<Texture> SdlTextureLoader::load(const std::string& file, int density) {
-    // The cache logs the failure, naming the file; one line is enough.
     if (density < 1) return nullptr;
     const std::string path = FileUtils::getInstance()->fullPathForFilename(fileAtDensity(file, density));
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (!surface) return nullptr;
-    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(surface);
-        if (!rgba) {
-            log("texture: cannot convert \"%s\" to RGBA: %s", file.c_str(), SDL_GetError());
-            return nullptr;
-        }
-        surface = rgba;
-    }
-    const float d = static_cast<float>(density);
-    const Size content(static_cast<float>(surface->w) / d, static_cast<float>(surface->h) / d);
-    Color4B border(0, 0, 0, 0);
-    const SDL_Rect part = shownPart(surface, &border);
-    bool trimmed = part.w != surface->w || part.h != surface->h;
-    if (trimmed) {
-        SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (cut) {
-            SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
-            SDL_Rect src = part;
-            SDL_BlitSurface(surface, &src, cut, nullptr);
-            SDL_FreeSurface(surface);
-            surface = cut;
-        } else {
-            log("texture: no memory to trim \"%s\"; keeping it whole", file.c_str());
-            trimmed = false;
-            border = Color4B(0, 0, 0, 0);
-        }
-    }
-    RefPtr<Texture> tex = createTextureFromSurface(file, surface);
+    DecodedImage* decoded = nullptr;
+    if (!prefetched_ || !prefetched_->take(path, decoded)) decoded = DecodedImage::decode(path);
+    std::unique_ptr<DecodedImage, void (*)(DecodedImage*)> d(decoded, DecodedImage::release);
+    if (!d->trouble.empty()) log("texture: \"%s\": %s", file.c_str(), d->trouble.c_str());
+    if (!d->surface) return nullptr;
+    RefPtr<Texture> tex = createTextureFromSurface(file, d->surface);
+    d->surface = nullptr;  // the texture has it
     if (!tex) return nullptr;
-    const Rect stored =
-        trimmed ? Rect(part.x / d, part.y / d, part.w / d, part.h / d) : Rect(Vec2(), content);
-    tex->setLayout(content, stored, border);
+    const float density_ = static_cast<float>(density);
+    const Size content(static_cast<float>(d->width) / density_, static_cast<float>(d->height) / density_);
+    const SDL_Rect& part = d->part;
+    const Rect stored = d->trimmed
+                            ? Rect(part.x / density_, part.y / density_, part.w / density_, part.h / density_)
+                            : Rect(Vec2(), content);
+    tex->setLayout(content, stored, d->border);
     return tex;
 }
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/decode_queue.h"
 #include "engine/geometry.h"
-
 #include "engine/texture.h"
 
 struct SDL_Surface;
@@ -15,17 +15,28 @@ struct SDL_Renderer;
 
 namespace engine {
 
+struct DecodedImage;  // a file's pixels on their way to a texture
+
 // Loads PNG and JPEG files through SDL_image; names are resolved with FileUtils::fullPathForFilename.
 // Sizes come from the files' headers, so a texture can wait for its first draw to be decoded.
 // Borders of one colour are cut off (a player frame is mostly air, a panel sits in an even dim), so only
 // what differs takes memory.
 class SdlTextureLoader : public TextureLoader {
   public:
+    SdlTextureLoader();
+    ~SdlTextureLoader() override;
+
+    // Takes the pixels from the workers when the file was prefetched, waiting if one is still on it.
     RefPtr<Texture> load(const std::string& file, int density) override;
+    // Decodes the file on a worker thread from now on (workers start with the first file).
+    void prefetch(const std::string& file, int density) override;
     // Reads PNG and JPEG headers.
     RefPtr<Texture> open(const std::string& file, int density) override;
     // A magenta and black checker of TextureCache::kPlaceholderSize pixels.
     RefPtr<Texture> placeholder(const std::string& name) override;
+
+  private:
+    std::unique_ptr<DecodeQueue<DecodedImage>> prefetched_;
 };
 
 // A texture over a surface made in code (text, generated images). Takes the surface (converted to RGBA);
@@ -53,6 +64,9 @@ class SdlTextureData : public TextureBackendData {
     static void setReleasePixelsAfterUpload(bool release);
 
     SDL_Surface* getSurface() const { return surface_; }
+    // Every pixel opaque (a JPEG): drawn at full opacity it need not blend. Decoding marks such pixels
+    // with the surface blend mode "none".
+    bool isOpaque() const { return opaque_; }
     // The SDL texture for `renderer`, uploaded on first use. `alive` is the renderer's token: once it has
     // expired the renderer (and with it the SDL texture) is gone. Null when the upload fails (logged).
     SDL_Texture* textureFor(SDL_Renderer* renderer, const std::shared_ptr<const void>& alive,
@@ -62,6 +76,7 @@ class SdlTextureData : public TextureBackendData {
     void dropTexture();
 
     SDL_Surface* surface_;
+    bool opaque_;
     SDL_Texture* texture_ = nullptr;
     std::weak_ptr<const void> owner_;
     std::weak_ptr<const void> failedFor_;  // a renderer that could not take it: not tried (nor logged) again

@@ -131,7 +131,7 @@ class SettingsStore::Db {
         path_.clear();
     }
 
-    bool get(const std::string& key, std::string& out) {
+    bool get(std::string_view key, std::string& out) {
         if (!select_) return false;
         bindKey(select_, key);
         int rc = sqlite3_step(select_);
@@ -336,7 +336,7 @@ class SettingsStore::Db {
         return false;
     }
 
-    static void bindKey(sqlite3_stmt* s, const std::string& key) {
+    static void bindKey(sqlite3_stmt* s, std::string_view key) {
         // The statement is reset before `key` goes away, so SQLite need not copy it.
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     }
@@ -346,9 +346,9 @@ class SettingsStore::Db {
         sqlite3_clear_bindings(s);
     }
 
-    void fail(const char* what, const std::string& key) {
-        log("settings: cannot %s \"%s\" in \"%s\": %s", what, key.c_str(), path_.c_str(),
-            sqlite3_errmsg(db_));
+    void fail(const char* what, std::string_view key) {
+        log("settings: cannot %s \"%.*s\" in \"%s\": %s", what, static_cast<int>(key.size()), key.data(),
+            path_.c_str(), sqlite3_errmsg(db_));
     }
 
     sqlite3* db_ = nullptr;
@@ -394,10 +394,10 @@ bool SettingsStore::isInMemory() const {
     return db_->inMemory();
 }
 
-bool SettingsStore::getStoredText(const std::string& key, std::string& text) {
+bool SettingsStore::getStoredText(std::string_view key, std::string& text) {
     return db().get(key, text);
 }
-bool SettingsStore::hasKey(const std::string& key) {
+bool SettingsStore::hasKey(std::string_view key) {
     std::string ignored;
     return db().get(key, ignored);
 }
@@ -412,31 +412,31 @@ uint64_t SettingsStore::getCommitCount() {
     return db().commits;
 }
 
-int32_t SettingsStore::getIntegerForKey(const std::string& key) {
+int32_t SettingsStore::getIntegerForKey(std::string_view key) {
     return getIntegerForKey(key, 0);
 }
-int32_t SettingsStore::getIntegerForKey(const std::string& key, int32_t defaultValue) {
+int32_t SettingsStore::getIntegerForKey(std::string_view key, int32_t defaultValue) {
     std::string text;
     return db().get(key, text) ? settingsTextToInteger(text) : defaultValue;
 }
-float SettingsStore::getFloatForKey(const std::string& key) {
+float SettingsStore::getFloatForKey(std::string_view key) {
     return getFloatForKey(key, 0.0f);
 }
-float SettingsStore::getFloatForKey(const std::string& key, float defaultValue) {
+float SettingsStore::getFloatForKey(std::string_view key, float defaultValue) {
     std::string text;
     return db().get(key, text) ? settingsTextToFloat(text) : defaultValue;
 }
-std::string SettingsStore::getStringForKey(const std::string& key) {
+std::string SettingsStore::getStringForKey(std::string_view key) {
     return getStringForKey(key, std::string());
 }
-std::string SettingsStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
+std::string SettingsStore::getStringForKey(std::string_view key, const std::string& defaultValue) {
     std::string text;
     return db().get(key, text) ? text : defaultValue;
 }
-bool SettingsStore::getBoolForKey(const std::string& key) {
+bool SettingsStore::getBoolForKey(std::string_view key) {
     return getBoolForKey(key, false);
 }
-bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
+bool SettingsStore::getBoolForKey(std::string_view key, bool defaultValue) {
     std::string text;
     return db().get(key, text) ? settingsTextToBool(text) : defaultValue;
 }

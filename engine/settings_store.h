@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -32,21 +33,22 @@ class SettingsStore {
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    int32_t getIntegerForKey(const std::string& key);
-    int32_t getIntegerForKey(const std::string& key, int32_t defaultValue);
-    float getFloatForKey(const std::string& key);
-    float getFloatForKey(const std::string& key, float defaultValue);
-    std::string getStringForKey(const std::string& key);
-    std::string getStringForKey(const std::string& key, const std::string& defaultValue);
-    bool getBoolForKey(const std::string& key);
-    bool getBoolForKey(const std::string& key, bool defaultValue);
+    // Reads take the key as a view, so a key given as a literal makes no string.
+    int32_t getIntegerForKey(std::string_view key);
+    int32_t getIntegerForKey(std::string_view key, int32_t defaultValue);
+    float getFloatForKey(std::string_view key);
+    float getFloatForKey(std::string_view key, float defaultValue);
+    std::string getStringForKey(std::string_view key);
+    std::string getStringForKey(std::string_view key, const std::string& defaultValue);
+    bool getBoolForKey(std::string_view key);
+    bool getBoolForKey(std::string_view key, bool defaultValue);
 
     void setIntegerForKey(const std::string& key, int32_t value);
     void setFloatForKey(const std::string& key, float value);
     void setStringForKey(const std::string& key, const std::string& value);
     void setBoolForKey(const std::string& key, bool value);
 
-    bool hasKey(const std::string& key);
+    bool hasKey(std::string_view key);
     void deleteKey(const std::string& key);
 
     // Commits the sets made since the last flush; false (and a log line) when the commit failed.
@@ -65,7 +67,7 @@ class SettingsStore {
     bool isInMemory() const;
 
     // The text stored under a key, for the automation driver's `save` command; false when missing.
-    bool getStoredText(const std::string& key, std::string& text);
+    bool getStoredText(std::string_view key, std::string& text);
 
   private:
     class Db;

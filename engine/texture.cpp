@@ -143,6 +143,20 @@ const std::vector<int>& TextureCache::densitiesOf(const std::string& file) {
     return densities_.emplace(file, std::move(have)).first->second;
 }
 
+int TextureCache::densityFor(const std::string& file) {
+    int density = 1;
+    for (int d : densitiesOf(file))
+        if (d <= set_) density = d;
+    return density;
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& files) {
+    if (!loader_) return;
+    for (const std::string& file : files)
+        if (!file.empty() && textures_.count(file) == 0)
+            loader_->prefetch(file, set_ > 1 ? densityFor(file) : 1);
+}
+
 RefPtr<Texture> TextureCache::open(const std::string& file, int density) {
     if (!loader_) return nullptr;
     // A header it cannot read may still be an image SDL_image knows: that one is decoded at once.
@@ -159,9 +173,7 @@ Texture* TextureCache::addImage(const std::string& file) {
     // The densest copy at or below the set in use; a missing set is said once per folder or file.
     int density = 1;
     if (loader_ && set_ > 1) {
-        const std::vector<int>& have = densitiesOf(file);
-        for (int d : have)
-            if (d <= set_) density = d;
+        density = densityFor(file);
         if (density != set_) {
             const fs::path full = FileUtils::getInstance()->fullPathForFilename(file);
             std::error_code ec;
@@ -292,29 +304,40 @@ RefPtr<Texture> TextureCache::getDenserCopy(const Texture* base, float pixelsPer
         }
     }
     if (best <= it->second.density) return nullptr;
-    const std::string key = fileAtDensity(base->getName(), best);
-    auto copy = copies_.find(key);
-    if (copy == copies_.end()) {
-        const Size c = base->getContentSize();
-        makeRoom(static_cast<size_t>(c.x * best) * static_cast<size_t>(c.y * best) * 4);
-        RefPtr<Texture> tex = loader_ ? loader_->load(base->getName(), best) : nullptr;
-        if (!tex || tex->getContentSize() != base->getContentSize()) {
-            if (failed_.insert(key).second)
-                log("texture: the %dx copy of \"%s\" cannot be used; drawing the %dx one enlarged", best,
-                    base->getName().c_str(), it->second.density);
-            return nullptr;
+    auto file = copies_.find(base->getName());
+    if (file != copies_.end()) {
+        for (Copy& copy : file->second) {
+            if (copy.density != best) continue;
+            copy.lastDrawn = frame_;
+            return copy.texture;  // null for a copy that could not be used
         }
-        copy = copies_.emplace(key, Copy{std::move(tex), best, frame_}).first;
     }
-    copy->second.lastDrawn = frame_;
-    return copy->second.texture;
+    const Size c = base->getContentSize();
+    makeRoom(static_cast<size_t>(c.x * best) * static_cast<size_t>(c.y * best) * 4);
+    RefPtr<Texture> tex = loader_ ? loader_->load(base->getName(), best) : nullptr;
+    if (!tex || tex->getContentSize() != base->getContentSize()) {
+        // Said once, and not tried again every frame.
+        log("texture: the %dx copy of \"%s\" cannot be used; drawing the %dx one enlarged", best,
+            base->getName().c_str(), it->second.density);
+        tex = nullptr;
+    }
+    copies_[base->getName()].push_back(Copy{tex, best, frame_});
+    return tex;
+}
+
+void TextureCache::dropCopies(bool onlyIdle) {
+    for (auto file = copies_.begin(); file != copies_.end();) {
+        std::erase_if(file->second, [&](const Copy& c) {
+            return c.texture && c.texture->getReferenceCount() == 1 &&
+                   (!onlyIdle || frame_ - c.lastDrawn > kCopyKeepFrames);
+        });
+        file = file->second.empty() ? copies_.erase(file) : std::next(file);
+    }
 }
 
 void TextureCache::endFrame() {
     ++frame_;
-    std::erase_if(copies_, [this](const auto& kv) {
-        return kv.second.texture->getReferenceCount() == 1 && frame_ - kv.second.lastDrawn > kCopyKeepFrames;
-    });
+    dropCopies(true);
     makeRoom(0);
 }
 
@@ -340,7 +363,7 @@ void TextureCache::makeRoom(size_t incoming) {
 }
 
 void TextureCache::removeUnusedTextures() {
-    std::erase_if(copies_, [](const auto& kv) { return kv.second.texture->getReferenceCount() == 1; });
+    dropCopies(false);
     std::erase_if(textures_, [](const auto& kv) {
         return kv.second.fromFile && kv.second.texture->getReferenceCount() == 1;
     });

@@ -101,6 +101,8 @@ class TextureLoader {
     // The same, pending: its size read from the file's header, nothing decoded. Null when the header is
     // not one it reads (the file may still load).
     virtual RefPtr<Texture> open(const std::string& file, int density) = 0;
+    // A hint that the copy at `density` will be loaded soon: the loader may start decoding it meanwhile.
+    virtual void prefetch(const std::string& /*file*/, int /*density*/) {}
     // The magenta and black checker used for a missing file.
     virtual RefPtr<Texture> placeholder(const std::string& name) = 0;
 };
@@ -122,6 +124,10 @@ class TextureCache {
     // no copy at the set in use loads at 1x, with one log line.
     Texture* addImage(const std::string& file);
     Texture* getTextureForKey(const std::string& file) const;
+    // Files the next screens will show, in the order they will: the loader may decode them in the
+    // background meanwhile, at the density addImage will pick. Nothing else changes: addImage and the
+    // first draw still make each texture on this thread, only without waiting for a decode already done.
+    void prefetch(const std::vector<std::string>& files);
     // Drawing calls it first: decodes a pending texture of this cache now and marks it drawn. A file that
     // turns out not to decode is logged once and draws as the checker.
     void ensurePixels(Texture* texture);
@@ -175,11 +181,17 @@ class TextureCache {
     RefPtr<Texture> open(const std::string& file, int density);
     // The densities `file` exists at, ascending (1 always counts).
     const std::vector<int>& densitiesOf(const std::string& file);
+    // The densest copy of `file` at or below the set in use.
+    int densityFor(const std::string& file);
+    // Lets go of the denser copies nothing else holds: all of them, or those not drawn for a while.
+    void dropCopies(bool onlyIdle);
     // Gives back idle pixels until `incoming` more bytes fit in the budget, or nothing idle is left.
     void makeRoom(size_t incoming);
 
     std::unordered_map<std::string, Entry> textures_;
-    std::unordered_map<std::string, Copy> copies_;  // by file and density
+    // By file, one a density: found by the file's name alone, so a sprite drawn enlarged every frame makes
+    // no key to look its copy up.
+    std::unordered_map<std::string, std::vector<Copy>> copies_;
     std::unordered_map<std::string, std::vector<int>> densities_;
     std::unordered_map<std::string, std::vector<int>> folderDensities_;  // density folders of a directory
     std::set<std::string> failed_;                                       // files already logged as missing

@@ -18,6 +18,8 @@ packages=(
   libcairo2-dev libfreetype-dev libvorbis-dev libogg-dev
   # window checks under a virtual display
   xvfb xauth xdotool imagemagick
+  # the OpenGL drawing benchmark: Mesa's software GL under the virtual display
+  libgl1-mesa-dri
   # the phone's host over JNI: its test runs a Java VM in-process
   openjdk-17-jdk-headless
   # the browser build (scripts/web.sh): emscripten, source packages of the libraries (SQLite's

@@ -1,23 +1,31 @@
 // Named finished-flags an object carries, so others can ask by name whether a step is done.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 class ConfirmFunction {
   public:
     // Adds the name unfinished; a name already present keeps its value.
-    void addConfirm(const std::string& name) { flags_.try_emplace(name, false); }
-    bool isAddConfirm(const std::string& name) const { return flags_.count(name) != 0; }
-    void finishConfirm(const std::string& name) { flags_[name] = true; }
-    void resetConfirm(const std::string& name) { flags_[name] = false; }
+    void addConfirm(std::string_view name) { flag(name); }
+    bool isAddConfirm(std::string_view name) const { return flags_.find(name) != flags_.end(); }
+    void finishConfirm(std::string_view name) { flag(name) = true; }
+    void resetConfirm(std::string_view name) { flag(name) = false; }
     // An absent name is added unfinished.
-    bool isConfirmEnd(const std::string& name) { return flags_[name]; }
+    bool isConfirmEnd(std::string_view name) { return flag(name); }
     void resetAllConfirm() {
         for (auto& [name, done] : flags_)
             done = false;
     }
 
   private:
-    std::map<std::string, bool> flags_;  // byte-wise ordered by name
+    // Looked up by view, so asking every frame about a name makes no string; only a new name is copied.
+    bool& flag(std::string_view name) {
+        auto it = flags_.find(name);
+        if (it == flags_.end()) it = flags_.emplace(std::string(name), false).first;
+        return it->second;
+    }
+    std::map<std::string, bool, std::less<>> flags_;  // byte-wise ordered by name
 };

@@ -3,34 +3,29 @@
 #include "actor/content.h"
 #include "engine/renderer.h"
 
-namespace {
-
-// An actor child with the content attribute, else null.
-Actor* asContentActor(engine::Node* child) {
-    auto* actor = dynamic_cast<Actor*>(child);
-    if (!actor || !(actor->getAttribute() & data::CommonAttribute::ATTR_ACTOR_CONTENT)) return nullptr;
-    return actor;
-}
-
-}  // namespace
-
 bool BaseManager::init() {
     if (!TouchArea::init()) return false;
     setTouchEnabled(true);
     return true;
 }
 
+Actor* BaseManager::contentActorOf(engine::Node* child) {
+    auto* actor = dynamic_cast<Actor*>(child);
+    if (!actor || !(actor->getAttribute() & data::CommonAttribute::ATTR_ACTOR_CONTENT)) return nullptr;
+    return actor;
+}
+
 int BaseManager::getContentChildrenCount() const {
     int count = 0;
     for (const auto& child : getChildren())
-        if (asContentActor(child.get())) ++count;
+        if (contentActorOf(child.get())) ++count;
     return count;
 }
 
 std::vector<Actor*> BaseManager::getContentChildren() const {
     std::vector<Actor*> contents;
     for (const auto& child : getChildren())
-        if (Actor* a = asContentActor(child.get())) contents.push_back(a);
+        if (Actor* a = contentActorOf(child.get())) contents.push_back(a);
     return contents;
 }
 

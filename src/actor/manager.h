@@ -15,6 +15,16 @@ class BaseManager : public TouchArea {
     // Children that are actors with the content attribute, in child order.
     int getContentChildrenCount() const;
     std::vector<Actor*> getContentChildren() const;
+    // The first content child, in child order, for which `pred` holds; null when none does. Makes no list,
+    // so a check that runs every frame allocates nothing.
+    template <class Pred>
+    Actor* findContentChild(Pred pred) const {
+        for (const auto& child : getChildren())
+            if (Actor* a = contentActorOf(child.get()); a && pred(a)) return a;
+        return nullptr;
+    }
+    // An actor child with the content attribute, else null.
+    static Actor* contentActorOf(engine::Node* child);
 
     // Whether the point is in the manager's own rectangle (no parent offset, no margin).
     bool isViewTouch(engine::Vec2 location) const;

@@ -6,6 +6,7 @@
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/random.h"
+#include "engine/texture.h"
 #include "game/game_scene.h"
 #include "gamedata/init_save_data.h"
 #include "goal/goal_scene.h"
@@ -33,6 +34,22 @@ engine::RefPtr<lib::GameSaveInitialiser> makeGameInitialiser() {
 
 }  // namespace
 
+const std::vector<std::string>& GameApp::bootImages() {
+    // Not the goal notice: it shows only after a goal was reached, and is decoded when it first shows.
+    static const std::vector<std::string> images = {"logo_1136.jpg",
+                                                    "back_title.jpg",
+                                                    "button_title_start.png",
+                                                    "button_title_goal.png",
+                                                    "button_title_sound_on.png",
+                                                    "button_title_sound_off.png",
+                                                    "button_korvell.png",
+                                                    "number_result_score.png",
+                                                    "number_game_score.png",
+                                                    "number_result_time.png",
+                                                    "number_game_time.png"};
+    return images;
+}
+
 bool GameApp::applicationDidFinishLaunching() {
     registerScenes();
     lib::InitBaseSaveData::setGameInitialiser(&makeGameInitialiser);
@@ -40,6 +57,9 @@ bool GameApp::applicationDidFinishLaunching() {
     d->setDisplayStats(false);
     d->setAnimationInterval(1.0 / 60.0);
     d->setDesignResolutionSize(BASE_WIDTH, BASE_HEIGHT, engine::ResolutionPolicy::SHOW_ALL);
+    // Decoded on worker threads (at the density the screen now asks for) while the boot frame and the
+    // logo's second run, so the title does not wait.
+    engine::TextureCache::getInstance()->prefetch(bootImages());
     engine::RefPtr<engine::Scene> boot = engine::Scene::create();
     engine::RefPtr<BootLayer> layer = BootLayer::create();
     if (layer) boot->addChild(layer.get());

@@ -1,6 +1,9 @@
 // The application object the engine calls at start, on entering the background and on coming back.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "actor/singleton_function.h"
 #include "engine/application.h"
 #include "engine/node.h"
@@ -11,8 +14,10 @@ class GameApp : public engine::Application, public lib::WriteSaveData {
     static constexpr float BASE_WIDTH = 640.0f;
     static constexpr float BASE_HEIGHT = 1136.0f;
 
-    // Frame interval, design resolution, and the boot scene. True.
+    // Frame interval, design resolution, the boot images' decoding, and the boot scene. True.
     bool applicationDidFinishLaunching() override;
+    // The images the logo and the title show first, in the order they are needed.
+    static const std::vector<std::string>& bootImages();
     // Stops the frame loop, then pauses the music.
     void applicationDidEnterBackground() override;
     // Restarts the frame loop, resumes the music, then every effect.

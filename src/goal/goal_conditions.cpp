@@ -162,11 +162,15 @@ void GoalConditionClearLabel::updateGame(float) {
 
 namespace {
 
-std::vector<Actor*> stampsOf(engine::Node* scene) {
-    auto* manager =
-        scene ? dynamic_cast<BaseManager*>(scene->getChildByTag(GoalTag::GOAL_CLASS_MANAGER_CONDITION_CLEAR))
-              : nullptr;
-    return manager ? manager->getContentChildren() : std::vector<Actor*>{};
+BaseManager* stampManagerOf(engine::Node* scene) {
+    return scene
+               ? dynamic_cast<BaseManager*>(scene->getChildByTag(GoalTag::GOAL_CLASS_MANAGER_CONDITION_CLEAR))
+               : nullptr;
+}
+
+// A stamp on show whose action has not finished.
+bool isStampPending(Actor* stamp) {
+    return stamp->isVisible() && !stamp->isConfirmEnd(GameConstData::CONFIRM_GOAL_CLEAR_ACTION);
 }
 
 }  // namespace
@@ -181,18 +185,14 @@ bool GoalClearLabelActionHandler::init() {
 }
 
 bool GoalClearLabelActionHandler::isUntilClearLabelAction() {
-    for (Actor* stamp : stampsOf(getScene()))
-        if (stamp->isVisible() && !stamp->isConfirmEnd(GameConstData::CONFIRM_GOAL_CLEAR_ACTION)) return true;
-    return false;
+    BaseManager* stamps = stampManagerOf(getScene());
+    return stamps && stamps->findContentChild(isStampPending);
 }
 
 bool GoalClearLabelActionHandler::isEndClearLabelAction() {
-    const std::vector<Actor*> stamps = stampsOf(getScene());
-    if (stamps.empty()) return false;
-    for (Actor* stamp : stamps)
-        if (stamp->isVisible() && !stamp->isConfirmEnd(GameConstData::CONFIRM_GOAL_CLEAR_ACTION))
-            return false;
-    return true;
+    BaseManager* stamps = stampManagerOf(getScene());
+    if (!stamps || stamps->getContentChildrenCount() == 0) return false;
+    return !stamps->findContentChild(isStampPending);
 }
 
 void GoalClearLabelActionHandler::updateGame(float) {

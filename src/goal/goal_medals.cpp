@@ -266,9 +266,9 @@ int GoalMedalActionHandler::isUntilMedalAction() {
     auto* manager =
         scene ? dynamic_cast<BaseManager*>(scene->getChildByTag(GoalTag::GOAL_CLASS_MANAGER_MEDAL)) : nullptr;
     if (!manager) return data::INIT_VALUE_INT;
-    for (Actor* label : manager->getContentChildren())
-        if (!label->isConfirmEnd(GameConstData::CONFIRM_GOAL_MEDAL_ACTION)) return label->getTag();
-    return data::INIT_VALUE_INT;
+    Actor* label = manager->findContentChild(
+        [](Actor* a) { return !a->isConfirmEnd(GameConstData::CONFIRM_GOAL_MEDAL_ACTION); });
+    return label ? label->getTag() : data::INIT_VALUE_INT;
 }
 
 void GoalMedalActionHandler::updateGame(float) {

@@ -51,9 +51,8 @@ void setUpManager(BaseManager* m, int tag, int state) {
 bool isChangeDone(engine::Node* manager) {
     auto* m = dynamic_cast<BaseManager*>(manager);
     if (!m) return true;
-    for (Actor* content : m->getContentChildren())
-        if (!content->isConfirmEnd(GameConstData::CONFIRM_GOAL_CHANGE)) return false;
-    return true;
+    return !m->findContentChild(
+        [](Actor* content) { return !content->isConfirmEnd(GameConstData::CONFIRM_GOAL_CHANGE); });
 }
 
 }  // namespace

@@ -82,8 +82,7 @@ bool ResultGoalLabel::init() {
 void ResultGoalLabel::createBoundAction() {
     if (!sprite_) return;
     sprite_->setScale(1.0f);
-    sprite_->runAction(engine::Sequence::create(
-        data::ActionBound::createAction(), engine::CallFunc::create(this, &ResultGoalLabel::endBoundAction)));
+    bounce_.run(sprite_, this, &ResultGoalLabel::endBoundAction);
 }
 
 void ResultGoalLabel::endBoundAction() {

@@ -4,6 +4,7 @@
 
 #include "actor/actor.h"
 #include "save/read_save_data.h"
+#include "widget/action_presets.h"
 
 namespace engine {
 class Sprite;
@@ -42,6 +43,7 @@ class ResultGoalLabel : public Actor {
 
   private:
     engine::Sprite* sprite_ = nullptr;  // child
+    data::BoundRounds bounce_;
 };
 
 }  // namespace result

@@ -224,9 +224,7 @@ bool ResultBestTimeLabel::init() {
 void ResultBestTimeLabel::createBoundAction() {
     if (!sprite_) return;
     sprite_->setScale(1.0f);
-    sprite_->runAction(
-        engine::Sequence::create(data::ActionBound::createAction(),
-                                 engine::CallFunc::create(this, &ResultBestTimeLabel::endBoundAction)));
+    bounce_.run(sprite_, this, &ResultBestTimeLabel::endBoundAction);
 }
 
 void ResultBestTimeLabel::endBoundAction() {

@@ -4,6 +4,7 @@
 
 #include "actor/content.h"
 #include "text/text_actor.h"
+#include "widget/action_presets.h"
 #include "widget/button.h"
 
 namespace engine {
@@ -92,6 +93,7 @@ class ResultBestTimeLabel : public Actor {
 
   private:
     engine::Sprite* sprite_ = nullptr;  // child
+    data::BoundRounds bounce_;
 };
 
 // Stars falling over the panel while a record is shown.

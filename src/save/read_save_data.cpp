@@ -22,7 +22,7 @@ std::vector<int> takeIndices(int count, va_list args) {
 
 }  // namespace
 
-bool TypeCompareData::isTypeCompare(const std::string& key, const std::string& typeWord) {
+bool TypeCompareData::isTypeCompare(std::string_view key, std::string_view typeWord) {
     if (key.find("DKType") != 0) return true;
     return key.find(typeWord) != std::string::npos;
 }
@@ -45,27 +45,27 @@ SingletonReadSaveData* SingletonReadSaveData::getInstance() {
     return &reader;
 }
 
-int SingletonReadSaveData::readIntegerData(const std::string& key) {
+int SingletonReadSaveData::readIntegerData(std::string_view key) {
     if (!TypeCompareData::isTypeCompare(key, "Integer"))
-        engine::log("[Read] 型が違う %s はIntegerではない", key.c_str());
+        engine::log("[Read] 型が違う %.*s はIntegerではない", static_cast<int>(key.size()), key.data());
     return store()->getIntegerForKey(key);
 }
 
-float SingletonReadSaveData::readFloatData(const std::string& key) {
+float SingletonReadSaveData::readFloatData(std::string_view key) {
     if (!TypeCompareData::isTypeCompare(key, "Float"))
-        engine::log("[Read] 型が違う %s はFloatではない", key.c_str());
+        engine::log("[Read] 型が違う %.*s はFloatではない", static_cast<int>(key.size()), key.data());
     return store()->getFloatForKey(key);
 }
 
-std::string SingletonReadSaveData::readStringData(const std::string& key) {
+std::string SingletonReadSaveData::readStringData(std::string_view key) {
     if (!TypeCompareData::isTypeCompare(key, "String"))
-        engine::log("[Read] 型が違う %s はStringではない", key.c_str());
+        engine::log("[Read] 型が違う %.*s はStringではない", static_cast<int>(key.size()), key.data());
     return store()->getStringForKey(key);
 }
 
-bool SingletonReadSaveData::readBoolData(const std::string& key) {
+bool SingletonReadSaveData::readBoolData(std::string_view key) {
     if (!TypeCompareData::isTypeCompare(key, "Bool"))
-        engine::log("[Read] 型が違う %s はBoolではない", key.c_str());
+        engine::log("[Read] 型が違う %.*s はBoolではない", static_cast<int>(key.size()), key.data());
     return store()->getBoolForKey(key);
 }
 

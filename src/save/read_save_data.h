@@ -4,13 +4,14 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace lib {
 
 class TypeCompareData {
   public:
     // True for an untyped key (not beginning with "DKType"); otherwise whether the type word occurs in it.
-    static bool isTypeCompare(const std::string& key, const std::string& typeWord);
+    static bool isTypeCompare(std::string_view key, std::string_view typeWord);
 };
 
 // The base key followed by "_" and each index in turn.
@@ -21,10 +22,11 @@ class SingletonReadSaveData {
   public:
     static SingletonReadSaveData* getInstance();
 
-    int readIntegerData(const std::string& key);
-    float readFloatData(const std::string& key);
-    std::string readStringData(const std::string& key);
-    bool readBoolData(const std::string& key);
+    // By view: the keys are literals, read every frame by some screens.
+    int readIntegerData(std::string_view key);
+    float readFloatData(std::string_view key);
+    std::string readStringData(std::string_view key);
+    bool readBoolData(std::string_view key);
 
     // `count` indices follow.
     int readIntegerMultiData(std::string key, int count, ...);

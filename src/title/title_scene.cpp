@@ -166,8 +166,7 @@ bool TitleGoalLabel::init() {
 void TitleGoalLabel::createBoundAction() {
     if (!sprite_) return;
     sprite_->setScale(1.0f);
-    sprite_->runAction(engine::Sequence::create(
-        data::ActionBound::createAction(), engine::CallFunc::create(this, &TitleGoalLabel::endBoundAction)));
+    bounce_.run(sprite_, this, &TitleGoalLabel::endBoundAction);
 }
 
 void TitleGoalLabel::endBoundAction() {

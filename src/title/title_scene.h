@@ -4,6 +4,7 @@
 #include "actor/creator.h"
 #include "scene/base_scene.h"
 #include "text/text_actor.h"
+#include "widget/action_presets.h"
 #include "widget/button.h"
 
 namespace data {
@@ -93,6 +94,7 @@ class TitleGoalLabel : public Actor {
 
   private:
     engine::Sprite* sprite_ = nullptr;
+    data::BoundRounds bounce_;
 };
 
 class TitleCreator : public BaseCreator {

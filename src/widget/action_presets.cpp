@@ -33,6 +33,25 @@ RefPtr<Sequence> ActionBound::createAction(float duration, float delay, int repe
     return Sequence::create(Repeat::create(cycle, static_cast<unsigned>(std::max(0, repeat))));
 }
 
+BoundRounds::~BoundRounds() {
+    for (const RefPtr<Action>& round : rounds_)
+        if (round && round->getTarget()) round->getTarget()->stopAction(round.get());
+}
+
+RefPtr<Action> BoundRounds::makeRound() const {
+    return Sequence::create(ActionBound::createAction(), CallFunc::create(onEnd_));
+}
+
+void BoundRounds::start(Node* target) {
+    for (RefPtr<Action>& round : rounds_)
+        if (!round) round = makeRound();
+    RefPtr<Action>& round = rounds_[next_];
+    next_ ^= 1;
+    // A round still running (started again from outside its end) is left to finish; a new one takes over.
+    if (round->getTarget()) round = makeRound();
+    target->runAction(round.get());
+}
+
 }  // namespace data
 
 namespace lib::tool {

@@ -17,6 +17,32 @@ struct ActionBound {
     static engine::RefPtr<engine::Sequence> createAction() { return createAction(0.55f, 1.0f, 1000); }
 };
 
+// A notice's endless bounce: rounds of ActionBound::createAction() on its sprite, each ending in a call of
+// the notice that starts the next round. Two rounds are made once and take turns, so a new round allocates
+// nothing and the round that is ending is never restarted inside its own step. The rounds call the notice
+// without holding it; its member of this type stops them when it goes.
+class BoundRounds {
+  public:
+    BoundRounds() = default;
+    BoundRounds(const BoundRounds&) = delete;
+    BoundRounds& operator=(const BoundRounds&) = delete;
+    ~BoundRounds();
+
+    // Starts the next round on `target`; it ends in a call of `onEnd` on `owner` (the same every time).
+    template <class T>
+    void run(engine::Node* target, T* owner, void (T::*onEnd)()) {
+        if (!onEnd_) onEnd_ = [owner, onEnd] { (owner->*onEnd)(); };
+        start(target);
+    }
+
+  private:
+    void start(engine::Node* target);
+    engine::RefPtr<engine::Action> makeRound() const;
+    std::function<void()> onEnd_;
+    engine::RefPtr<engine::Action> rounds_[2];
+    int next_ = 0;
+};
+
 }  // namespace data
 
 namespace lib::tool {

@@ -200,6 +200,85 @@ TEST_F(RenderTest, LetterboxBordersStayBlackAndSpritesDoNotReachThem) {
     EXPECT_TRUE(near(at(-2, 10), black));
 }
 
+// Draws solid quads given in design units, as the game's colour layers and fill sprites do.
+class SolidQuads : public Node {
+  public:
+    explicit SolidQuads(std::vector<Vertex> v) : v_(std::move(v)) {}
+    void draw(Renderer& r, const AffineTransform&, float) override {
+        r.drawQuads(nullptr, v_.data(), static_cast<int>(v_.size() / 4));
+    }
+
+  private:
+    std::vector<Vertex> v_;
+};
+
+std::vector<Vertex> quad(Vec2 bl, Vec2 br, Vec2 tl, Vec2 tr, Color4B left, Color4B right) {
+    return {{bl, left}, {br, right}, {tl, left}, {tr, right}};
+}
+
+TEST_F(RenderTest, SolidQuadsShowTheirShapeColourAndAlphaUprightOrNot) {
+    // Each case is one frame; its quad joins the background layer's batch, which the renderer fills as
+    // rectangles only when every quad in it is an upright one of one colour.
+    const Color4B red(230, 30, 30, 255), blue(30, 30, 230, 255), halfWhite(255, 255, 255, 128);
+    const Color4B blended(138, 140, 152, 255);  // half white over the background
+    struct Probe {
+        Vec2 at;
+        Color4B expected;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Vertex> quads;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"opaque",
+         quad({100, 100}, {200, 100}, {100, 200}, {200, 200}, kOrange, kOrange),
+         {{{150, 150}, kOrange}, {{102, 102}, kOrange}, {{198, 198}, kOrange}, {{205, 150}, kBackground}}},
+        {"translucent",
+         quad({300, 100}, {400, 100}, {300, 200}, {400, 200}, halfWhite, halfWhite),
+         {{{350, 150}, blended}, {{295, 150}, kBackground}}},
+        {"diamond",
+         quad({150, 450}, {200, 500}, {100, 500}, {150, 550}, kOrange, kOrange),
+         {{{150, 500}, kOrange}, {{110, 460}, kBackground}, {{190, 540}, kBackground}}},
+        {"two colours",
+         quad({300, 450}, {500, 450}, {300, 550}, {500, 550}, red, blue),
+         {{{302, 500}, red}, {{498, 500}, blue}}},
+    };
+    for (const Case& c : cases) {
+        RefPtr<SolidQuads> quads(new SolidQuads(c.quads));
+        scene_->addChild(quads.get());
+        host_->draw();
+        for (const Probe& p : c.probes)
+            EXPECT_TRUE(near(at(p.at.x, p.at.y), p.expected, 8))
+                << c.name << " at " << p.at.x << "," << p.at.y;
+        quads->removeFromParent();
+    }
+}
+
+// An opaque image (a JPEG) is copied rather than blended when drawn at full opacity; faded, or tinted
+// translucent, it must still blend like any other.
+TEST_F(RenderTest, AnOpaqueImageCoversWhenWholeAndBlendsWhenFaded) {
+    const Color4B court(200, 120, 40, 255);
+    writeJpeg("court.jpg", 64, 64, court);
+    RefPtr<Sprite> whole = Sprite::create("court.jpg");
+    whole->setPosition(100, 100);
+    RefPtr<Sprite> faded = Sprite::create("court.jpg");
+    faded->setPosition(300, 100);
+    faded->setOpacity(128);
+    scene_->addChild(whole.get());
+    scene_->addChild(faded.get());
+    RefPtr<Sprite> again = Sprite::create("court.jpg");  // the same texture whole again after the fade
+    again->setPosition(500, 100);
+    scene_->addChild(again.get());
+    host_->draw();
+    auto half = [](int a, int b) { return static_cast<uint8_t>((a * 128 + b * 127) / 255); };
+    const Color4B mixed(half(court.r, kBackground.r), half(court.g, kBackground.g),
+                        half(court.b, kBackground.b), 255);
+    EXPECT_TRUE(near(at(100, 100), court, 6));
+    EXPECT_TRUE(near(at(300, 100), mixed, 6));
+    EXPECT_TRUE(near(at(500, 100), court, 6));
+    EXPECT_TRUE(near(at(100, 140), kBackground));
+}
+
 // --- batching ---------------------------------------------------------------------------------------
 
 // What a frame submits: quads of texture 1 or 2 (0: solid), clips pushed and popped.

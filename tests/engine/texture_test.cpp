@@ -340,6 +340,57 @@ TEST_F(TextureDensityTest, AnEvenBorderIsCutOffAndDrawnInItsColour) {
     }
 }
 
+// Files decoded ahead on the loader's workers give the very texture a decode at first draw would: the copy
+// at the set in use, borders cut off the same way, and the checker with the same log lines for a file
+// that is not there.
+TEST_F(TextureDensityTest, PrefetchedFilesDrawAsTheyWouldHaveWithout) {
+    writePng("frame.png", 100, 100, Color4B(0, 0, 0, 0), {{40, 50, 20, 10, Color4B(250, 200, 0, 255)}});
+    writePng("menu.png", 100, 100, Color4B(20, 30, 40, 150), {{30, 30, 40, 40, Color4B(250, 200, 0, 255)}});
+    writeJpeg("court.jpg", 48, 24, Color4B(200, 120, 40, 255));
+    writeSets("set.png", 16, 8);
+    const std::vector<std::string> files = {"frame.png", "menu.png", "court.jpg", "set.png", "missing.png"};
+    struct Seen {
+        Size content;
+        Rect stored;
+        Color4B border, pixel;
+        int wide, high;
+        bool placeholder;
+        int logs;
+    };
+    auto look = [&](bool prefetch) {
+        cache()->removeAllTextures();
+        cache()->setScreenScale(2.0f);
+        clearLogs();
+        if (prefetch) cache()->prefetch(files);
+        std::vector<Seen> seen;
+        for (const std::string& f : files) {
+            Texture* t = decoded(f);
+            SDL_Surface* s = getTextureSurface(t);
+            seen.push_back({t->getContentSize(), t->getStoredRect(), t->getBorderColor(),
+                            s ? surfacePixel(s, s->w / 2, s->h / 2) : Color4B(), t->getPixelsWide(),
+                            t->getPixelsHigh(), t->isPlaceholder(), countLog(f)});
+        }
+        return seen;
+    };
+    const std::vector<Seen> plain = look(false), ahead = look(true);
+    ASSERT_EQ(plain.size(), ahead.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        EXPECT_EQ(ahead[i].content, plain[i].content);
+        EXPECT_EQ(ahead[i].stored, plain[i].stored);
+        EXPECT_EQ(ahead[i].border, plain[i].border);
+        EXPECT_EQ(ahead[i].pixel, plain[i].pixel);
+        EXPECT_EQ(ahead[i].wide, plain[i].wide);
+        EXPECT_EQ(ahead[i].high, plain[i].high);
+        EXPECT_EQ(ahead[i].placeholder, plain[i].placeholder);
+        EXPECT_EQ(ahead[i].logs, plain[i].logs);
+    }
+    EXPECT_EQ(ahead[3].wide, 32) << "the 2x copy";
+    EXPECT_TRUE(near(ahead[3].pixel, Color4B(0, 255, 0, 255), 0));
+    EXPECT_EQ(ahead[0].stored, Rect(39, 49, 22, 12));
+    EXPECT_TRUE(ahead[4].placeholder);
+}
+
 TEST_F(TextureDensityTest, AnEnlargedSpriteDrawsFromADenserCopyWhileItIsEnlarged) {
     writeSets("medal.png", 10, 10);
     writePng("10x/medal.png", 100, 100, Color4B(255, 255, 0, 255));

@@ -46,6 +46,42 @@ TEST_F(ActionPresetsTest, LabelBounceRestsGrowsSwingsAndSettles) {
     }
 }
 
+// A notice that starts its next bounce from the end of each round, as the game's notices do.
+class Notice : public Node {
+  public:
+    void start() { bounce.run(target, this, &Notice::ended); }
+    void ended() {
+        ++ends;
+        start();
+    }
+    Node* target = nullptr;
+    int ends = 0;
+    data::BoundRounds bounce;
+};
+
+TEST_F(ActionPresetsTest, BounceRoundsFollowEachOtherOneAtATimeAndStopWhenTheirOwnerGoes) {
+    // A round is 1,000 bounces of 1.55 s; each next round starts in the frame the last one ends.
+    RefPtr<Notice> notice = createWithInit<Notice>();
+    notice->target = node.get();
+    notice->start();
+    Director* d = Director::getInstance();
+    d->mainLoop(0);
+    for (int step = 1; step <= 470; ++step) {
+        d->mainLoop(10.0f);
+        ASSERT_EQ(node->getNumberOfRunningActions(), 1) << "t=" << step * 10;
+        if (step == 156) {
+            EXPECT_EQ(notice->ends, 1);
+        }
+    }
+    EXPECT_EQ(notice->ends, 3);  // the third round reused the first one's action
+
+    // The notice goes mid-round: its round stops with it and nothing calls it afterwards.
+    notice.reset();
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+    d->mainLoop(2000.0f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+}
+
 TEST_F(ActionPresetsTest, ShakeGoesHalfTheAmplitudeEachWayAlongItsAngleAndCallsBack) {
     struct Case {
         float angle;

@@ -1,8 +1,11 @@
 // The application object itself (not a stand-in): the background and foreground calls and Space.
 #include <algorithm>
+#include <set>
 
 #include "engine/application.h"
 #include "engine/audio_engine.h"
+#include "engine/file_utils.h"
+#include "engine/texture.h"
 #include "game_run_fixture.h"
 
 namespace game_testing {
@@ -57,6 +60,35 @@ TEST_F(AppLifecycleTest, SpaceShootsLikeATapAndOtherKeysDoNothing) {
     step();
     EXPECT_TRUE(player()->isShooting());
     EXPECT_EQ(director()->getTouchDispatcher()->activeTouchCount(), 0u);  // its touch ended too
+}
+
+// The images decoded ahead at launch are exactly those the logo and the title show first: one missing from
+// the list would make the title wait for its decode, one too many would decode for nothing.
+TEST_F(AppLifecycleTest, TheImagesDecodedAheadAreWhatTheLogoAndTheTitleShow) {
+    std::set<std::string> shown;
+    auto drawAndNote = [&] {
+        host().draw();
+        engine::TextureCache* cache = engine::TextureCache::getInstance();
+        for (const std::string& key : cache->getKeys()) {
+            const engine::Texture* t = cache->getTextureForKey(key);
+            if (t && !t->isPending() && cache->getLoader() && !t->isPlaceholder()) shown.insert(key);
+        }
+    };
+    for (int screen : {State::FLOW_LOGO_START, State::FLOW_TITLE_START}) {
+        ASSERT_TRUE(stepUntilState(screen));
+        for (int i = 0; i < 60 && director()->isInTransition(); ++i)
+            step();
+        drawAndNote();
+    }
+    // Images made in code (text) are not files.
+    std::set<std::string> files;
+    for (const std::string& key : shown)
+        if (engine::FileUtils::getInstance()->isFileExist(
+                engine::FileUtils::getInstance()->fullPathForFilename(key)))
+            files.insert(key);
+    const std::vector<std::string>& boot = GameApp::bootImages();
+    EXPECT_EQ(files, std::set<std::string>(boot.begin(), boot.end()));
+    EXPECT_EQ(boot.front(), "logo_1136.jpg") << "the first one needed";
 }
 
 }  // namespace
