@@ -24,27 +24,48 @@ constexpr double kTrimSaving = 0.2;
 // whole surface when cutting would save little. *border gets the border's colour.
 SDL_Rect shownPart(const SDL_Surface* s, Color4B* border) {
     const SDL_Rect whole{0, 0, s->w, s->h};
-    auto at = [s](int x, int y) {
-        const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + 4 * x;
-        return Color4B(p[0], p[1], p[2], p[3]);
+    auto row = [s](int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
     };
-    // Clear pixels are alike whatever colour they carry.
-    auto same = [](Color4B a, Color4B b) { return (a.a == 0 && b.a == 0) || a == b; };
-    const Color4B corner = at(0, 0);
-    if (!same(corner, at(s->w - 1, 0)) || !same(corner, at(0, s->h - 1)) ||
-        !same(corner, at(s->w - 1, s->h - 1)))
-        return whole;
-    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
-    for (int y = 0; y < s->h; ++y) {
-        for (int x = 0; x < s->w; ++x) {
-            if (same(at(x, y), corner)) continue;
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y);
-        }
+    // Clear pixels are alike whatever colour they carry. RGBA32 keeps alpha in the fourth byte.
+    auto clear = [](Uint32 p) {
+        Uint8 bytes[4];
+        std::memcpy(bytes, &p, 4);
+        return bytes[3] == 0;
+    };
+    const Uint32 corner = row(0)[0];
+    const bool clearCorner = clear(corner);
+    auto same = [&](Uint32 p) { return p == corner || (clearCorner && clear(p)); };
+    if (!same(row(0)[s->w - 1]) || !same(row(s->h - 1)[0]) || !same(row(s->h - 1)[s->w - 1])) return whole;
+    // Only the border is read: rows in from the top and the bottom, then columns in from either side
+    // between them; a picture's inside is never touched.
+    auto rowIsBorder = [&](int y) {
+        const Uint32* r = row(y);
+        for (int x = 0; x < s->w; ++x)
+            if (!same(r[x])) return false;
+        return true;
+    };
+    int y0 = 0;
+    while (y0 < s->h && rowIsBorder(y0))
+        ++y0;
+    if (y0 == s->h) return whole;  // one colour all over: keep it as it is
+    int y1 = s->h - 1;
+    while (rowIsBorder(y1))
+        --y1;
+    int x0 = s->w, x1 = -1;
+    for (int y = y0; y <= y1; ++y) {
+        const Uint32* r = row(y);
+        for (int x = 0; x < x0; ++x)
+            if (!same(r[x])) {
+                x0 = x;
+                break;
+            }
+        for (int x = s->w - 1; x > x1; --x)
+            if (!same(r[x])) {
+                x1 = x;
+                break;
+            }
     }
-    if (x1 < 0) return whole;  // one colour all over: keep it as it is
     x0 = std::max(0, x0 - 1);
     y0 = std::max(0, y0 - 1);
     x1 = std::min(s->w - 1, x1 + 1);
@@ -52,7 +73,9 @@ SDL_Rect shownPart(const SDL_Surface* s, Color4B* border) {
     const SDL_Rect part{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     const double kept = double(part.w) * part.h / (double(s->w) * s->h);
     if (kept > 1.0 - kTrimSaving) return whole;
-    *border = corner.a == 0 ? Color4B(0, 0, 0, 0) : corner;
+    Uint8 c[4];
+    std::memcpy(c, &corner, 4);
+    *border = clearCorner ? Color4B(0, 0, 0, 0) : Color4B(c[0], c[1], c[2], c[3]);
     return part;
 }
 bool g_releasePixels = false;
@@ -103,12 +126,45 @@ SDL_Texture* SdlTextureData::textureFor(SDL_Renderer* renderer, const std::share
     return texture_;
 }
 
+namespace {
+
+// A JPEG decodes to packed RGB. SDL's general blit takes about as long to widen that to RGBA as the
+// decoding itself; a plain loop over the bytes takes a tenth of it.
+SDL_Surface* widenRgb24(SDL_Surface* rgb) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, rgb->w, rgb->h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return nullptr;
+    if (SDL_MUSTLOCK(rgb)) SDL_LockSurface(rgb);
+    for (int y = 0; y < rgb->h; ++y) {
+        const Uint8* from = static_cast<const Uint8*>(rgb->pixels) + static_cast<ptrdiff_t>(y) * rgb->pitch;
+        Uint8* to = static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch;
+        for (int x = 0; x < rgb->w; ++x, from += 3, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 255;
+        }
+    }
+    if (SDL_MUSTLOCK(rgb)) SDL_UnlockSurface(rgb);
+    return out;
+}
+
+// The surface as RGBA (the one given, or a converted copy, freeing the one given); null when it cannot be.
+SDL_Surface* toRgba(SDL_Surface* surface) {
+    if (surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
+    SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGB24 && !SDL_HasColorKey(surface)
+                            ? widenRgb24(surface)
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    return rgba;
+}
+
+}  // namespace
+
 RefPtr<Texture> createTextureFromSurface(const std::string& name, SDL_Surface* surface, bool placeholder) {
     if (!surface) return nullptr;
     SDL_Surface* rgba = surface;
     if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(surface);
+        rgba = toRgba(surface);
         if (!rgba) {
             log("texture: cannot convert \"%s\" to RGBA: %s", name.c_str(), SDL_GetError());
             return nullptr;
@@ -192,8 +248,7 @@ struct DecodedImage {
         if (!surface) return d;  // the cache logs the failure, naming the file
         const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !SDL_HasColorKey(surface);
         if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(surface);
+            SDL_Surface* rgba = toRgba(surface);
             if (!rgba) {
                 d->trouble = std::string("cannot convert to RGBA: ") + SDL_GetError();
                 return d;

@@ -90,6 +90,7 @@ class SettingsStore::Db {
 
     bool open(const std::string& path) {
         close();
+        commits = 0;
         if (path != kMemory) {
             std::string why;
             Outcome outcome = tryOpen(path, why);

@@ -6,6 +6,7 @@
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/random.h"
+#include "engine/settings_store.h"
 #include "engine/texture.h"
 #include "game/game_scene.h"
 #include "gamedata/init_save_data.h"
@@ -60,6 +61,8 @@ bool GameApp::applicationDidFinishLaunching() {
     // Decoded on worker threads (at the density the screen now asks for) while the boot frame and the
     // logo's second run, so the title does not wait.
     engine::TextureCache::getInstance()->prefetch(bootImages());
+    // Opened now, not before: making a fresh store waits on the disk, which the decoding need not.
+    if (!storePath_.empty()) engine::SettingsStore::getInstance()->open(storePath_);
     engine::RefPtr<engine::Scene> boot = engine::Scene::create();
     engine::RefPtr<BootLayer> layer = BootLayer::create();
     if (layer) boot->addChild(layer.get());
@@ -108,6 +111,9 @@ void BootLayer::updateGame(float) {
     engine::RefPtr<lib::InitBaseSaveData> initialiser = lib::InitBaseSaveData::create();
     if (initialiser) {
         addChild(initialiser.get());
+        // A first launch writes a score of initial values: one commit, and a crash half-way leaves the
+        // version unwritten, so the next launch starts the initialisation over.
+        lib::WriteSaveData::Batch batch;
         initialiser->updateData(version);
         initialiser->initData();
     }

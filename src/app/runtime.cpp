@@ -7,6 +7,7 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/memory.h"
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "engine/sprite.h"
@@ -39,6 +40,7 @@ std::string Runtime::findAssetDir(const std::string& programPath) {
 }
 
 bool Runtime::open() {
+    engine::keepFreedMemoryForReuse();
     std::string dataDir =
         options_.dataDir.empty() ? engine::FileUtils::defaultWritablePath(kDataFolderName) : options_.dataDir;
     engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -47,8 +49,8 @@ bool Runtime::open() {
     if (!fs::is_directory(options_.assetDir))
         engine::log("assets: no asset directory at \"%s\"; pictures and sounds will be missing",
                     options_.assetDir.c_str());
-    engine::SettingsStore::getInstance()->open(
-        (fs::path(dataDir) / engine::SettingsStore::kFileName).string());
+    // The game opens it as it launches.
+    game_.setStorePath((fs::path(dataDir) / engine::SettingsStore::kFileName).string());
     engine::AudioEngine::getInstance()->init(!options_.headless || options_.audio);
     if (options_.seed) engine::random::fixSeed(*options_.seed);
     engine::host::setHostClassPath(data::BuildConfig::HOST_CLASS);

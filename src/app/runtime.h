@@ -34,7 +34,8 @@ class Runtime {
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // Opens the store and sound and installs the host. False (logged) when the data directory is unusable.
+    // Sets the directories up, opens sound, installs the host and tells the game where its store is (opened
+    // as the game launches). False (logged) when the data directory is unusable.
     bool open();
     // Headless frames.
     void step(int frames, float dt);

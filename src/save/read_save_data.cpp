@@ -135,6 +135,20 @@ WriteSaveData::~WriteSaveData() {
     delete limit_;
 }
 
+int WriteSaveData::batchDepth_ = 0;
+
+WriteSaveData::Batch::Batch() {
+    ++batchDepth_;
+}
+
+WriteSaveData::Batch::~Batch() {
+    if (--batchDepth_ == 0) store()->flush();
+}
+
+void WriteSaveData::commit() {
+    if (batchDepth_ == 0) store()->flush();
+}
+
 WriteSaveData* WriteSaveData::init() {
     if (!limit_) limit_ = new data::WriteLimitData();
     return this;
@@ -149,7 +163,7 @@ void WriteSaveData::writeIntegerData(std::string key, int value) {
     value = limit_->writeLimitIntegerData(key, value);
     if (store()->getIntegerForKey(key) == value) return;
     store()->setIntegerForKey(key, value);
-    store()->flush();
+    commit();
     engine::log("書き込みInteger key:%s data:%d", key.c_str(), value);
 }
 
@@ -162,7 +176,7 @@ void WriteSaveData::writeFloatData(std::string key, float value) {
     value = limit_->writeLimitFloatData(key, value);
     if (store()->getFloatForKey(key) == value) return;
     store()->setFloatForKey(key, value);
-    store()->flush();
+    commit();
     engine::log("書き込みFloat key:%s data:%f", key.c_str(), value);
 }
 
@@ -173,7 +187,7 @@ void WriteSaveData::writeStringData(std::string key, std::string text) {
     }
     if (store()->getStringForKey(key) == text) return;
     store()->setStringForKey(key, text);
-    store()->flush();
+    commit();
 }
 
 void WriteSaveData::writeBoolData(std::string key, bool flag) {
@@ -183,7 +197,7 @@ void WriteSaveData::writeBoolData(std::string key, bool flag) {
     }
     if (store()->getBoolForKey(key) == flag) return;
     store()->setBoolForKey(key, flag);
-    store()->flush();
+    commit();
 }
 
 #define HOOP_MULTI_WRITE(Type, Name)                                                   \

@@ -88,7 +88,22 @@ class WriteSaveData {
     void writeStringData(std::string key, std::string text, int index);
     void writeBoolData(std::string key, bool flag, int index);
 
+    // While one is alive, writes wait and the last one to go commits them all at once: a run of writes
+    // that belong together (the first launch's initial values) lands whole or not at all, for one disk
+    // sync instead of one a write.
+    class Batch {
+      public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
   private:
+    // Commits one write, or leaves it to the open batch.
+    static void commit();
+    static int batchDepth_;
+
     data::WriteLimitData* limit_ = nullptr;
 };
 

@@ -62,10 +62,18 @@ TEST_F(TextureTest, DecodesWithoutAnyRendererAndLoadsEachFileOnce) {
 }
 
 TEST_F(TextureTest, DecodesJpeg) {
-    Texture* t = decoded(writeJpeg("court.jpg", 48, 24, Color4B(200, 120, 40, 255)));
+    // An odd width, so the decoded rows carry padding; a block of another colour, so the channels and the
+    // rows must land where they belong.
+    const Color4B court(200, 120, 40, 255), line(30, 90, 220, 255);
+    Texture* t = decoded(writeImage("court.jpg", 45, 24, court, {{0, 16, 45, 8, line}}, true));
     ASSERT_FALSE(t->isPlaceholder());
-    EXPECT_EQ(t->getContentSize(), Size(48, 24));
-    EXPECT_TRUE(near(surfacePixel(getTextureSurface(t), 24, 12), Color4B(200, 120, 40, 255), 6));
+    EXPECT_EQ(t->getContentSize(), Size(45, 24));
+    SDL_Surface* s = getTextureSurface(t);
+    ASSERT_NE(s, nullptr);
+    for (int x : {0, 22, 44}) {
+        EXPECT_TRUE(near(surfacePixel(s, x, 4), court, 8)) << x;
+        EXPECT_TRUE(near(surfacePixel(s, x, 21), line, 8)) << x;
+    }
 }
 
 TEST_F(TextureTest, MissingOrBrokenImageGivesTheCheckerAndOneLogLine) {

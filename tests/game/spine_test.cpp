@@ -21,7 +21,26 @@ using data::State;
 using K = data::DataKey;
 using CK = data::CommonDataKey;
 
-class SpineTest : public GameFixture {};
+class SpineTest : public GameFixture {
+  protected:
+    // Shuts the game down, runs `writes` in a child process on the same store and kills it there; true when
+    // it died of the kill. The child opens the store itself: a database connection must not cross a fork.
+    template <class Writes>
+    bool killedWhile(Writes writes) {
+        const std::string path = store()->getPath();
+        shutdown();
+        pid_t child = fork();
+        if (child < 0) return false;
+        if (child == 0) {
+            store()->open(path);
+            writes();
+            raise(SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFSIGNALED(status);
+    }
+};
 
 TEST_F(SpineTest, BootThenLogoThenTitleWithTheLockAndTheScreenViews) {
     // Frame 1: the boot layer preloads, upgrades the store and asks for the logo.
@@ -60,6 +79,8 @@ TEST_F(SpineTest, BootThenLogoThenTitleWithTheLockAndTheScreenViews) {
 TEST_F(SpineTest, FirstStartWritesEveryInitialValueAndALaterStartWritesNothing) {
     const auto before = static_cast<int32_t>(std::time(nullptr));
     step();
+    // The initial values land in one commit.
+    EXPECT_EQ(store()->getCommitCount(), 1u);
     // A write of the store's default over a missing key changes nothing and is skipped, so such keys read
     // their value without being stored.
     struct Expect {
@@ -216,24 +237,45 @@ TEST_F(SpineTest, TypedStoreChecksTypesComposesIndexedKeysAndSkipsUnchangedWrite
 }
 
 TEST_F(SpineTest, AChangedWriteIsOnDiskEvenIfTheProcessIsKilledRightAfter) {
-    const std::string path = store()->getPath();
-    shutdown();  // the child opens the store itself: a database connection must not cross a fork
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        store()->open(path);
+    ASSERT_TRUE(killedWhile([] {
         lib::WriteSaveData w;
         w.writeIntegerData("DKTypeIntegerPlayerDataPlayNum", 77);
         w.writeStringData("DKTypeStringName", "ボール");
-        store()->setIntegerForKey("DKTypeIntegerUnflushed", 1);  // no flush: may be lost
-        raise(SIGKILL);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+        engine::SettingsStore::getInstance()->setIntegerForKey("DKTypeIntegerUnflushed",
+                                                               1);  // no flush: may be lost
+    }));
     launch();
     EXPECT_EQ(store()->getIntegerForKey("DKTypeIntegerPlayerDataPlayNum"), 77);
     EXPECT_EQ(store()->getStringForKey("DKTypeStringName"), "ボール");
+}
+
+TEST_F(SpineTest, ABatchOfWritesCommitsOnceWhenTheOutermostEndsAndNotAtAllIfKilledBefore) {
+    lib::WriteSaveData w;
+    const uint64_t commits = store()->getCommitCount();
+    {
+        lib::WriteSaveData::Batch outer;
+        w.writeIntegerData("DKTypeIntegerPlayerDataPlayNum", 5);
+        {
+            lib::WriteSaveData::Batch inner;
+            w.writeBoolData("DKTypeBoolBridgeGoalSuccess", true);
+        }
+        EXPECT_EQ(store()->getCommitCount(), commits);  // the inner end is not the last
+        EXPECT_EQ(store()->getIntegerForKey("DKTypeIntegerPlayerDataPlayNum"),
+                  5);  // reads see pending writes
+    }
+    EXPECT_EQ(store()->getCommitCount(), commits + 1);
+    w.writeIntegerData("DKTypeIntegerPlayerDataPlayNum", 6);  // no batch: its own commit
+    EXPECT_EQ(store()->getCommitCount(), commits + 2);
+
+    ASSERT_TRUE(killedWhile([&w] {
+        lib::WriteSaveData::Batch batch;
+        w.writeIntegerData("DKTypeIntegerPlayerDataPlayNum", 7);
+        w.writeStringData("DKTypeStringName", "途中");
+        raise(SIGKILL);  // before the batch ends
+    }));
+    launch();
+    EXPECT_EQ(store()->getIntegerForKey("DKTypeIntegerPlayerDataPlayNum"), 6);
+    EXPECT_FALSE(stored("DKTypeStringName"));
 }
 
 TEST_F(SpineTest, ChangeLockPopAndTheRestoredState) {
