@@ -10,8 +10,8 @@
 #   src/{gamedata,widget,commongame}            the game model and the widgets
 #   src/{title,game,result,goal}                the screens
 #   src/app, src (main.cpp)                     the application: registers the screens, runs the loop
-# tools/assetgen stands alone, tests/engine sees only the engine (and tests/support); other tests, bench and
-# fuzz sit on top.
+# tools/assetgen stands alone, tests/engine sees only the engine (and tests/support), tests/framework nothing
+# above the widgets; other tests, bench and fuzz sit on top.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -45,6 +45,14 @@ allowed() {
   case $from in
     tools/assetgen) [ "$to" = tools/assetgen ]; return ;;
     tests/engine) [ "$to" = engine ] || [ "$to" = engine/jni ] || [ "$to" = tests/support ]; return ;;
+    tests/framework)
+      # The framework and the widgets on a bare screen: nothing of the screens or the application.
+      [ "$to" = tests/framework ] || [ "$to" = tests/support ] && return 0
+      local l
+      l=$(layer_of "$to")
+      [ -n "$l" ] && [ "$l" -le 3 ]
+      return
+      ;;
   esac
   local a b
   a=$(layer_of "$from")

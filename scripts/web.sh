@@ -47,6 +47,6 @@ echo "web: built $site in $(($(date +%s) - start)) s" >&2
 
 if [ "$mode" = test ]; then
   # Node's test runner prints its own summary; the screenshots and transcripts stay for a look.
-  node --experimental-websocket "$root/web/test/browser_test.mjs" "$site" "$root/build/src/hoopstreak" \
+  node --experimental-websocket "$root/tests/web/browser_test.mjs" "$site" "$root/build/src/hoopstreak" \
     "$root/build/assets" "$root/build-web/browser-test"
 fi

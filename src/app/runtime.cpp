@@ -10,10 +10,7 @@
 #include "engine/memory.h"
 #include "engine/random.h"
 #include "engine/settings_store.h"
-#include "engine/sprite.h"
-#include "engine/texture.h"
-#include "scene/game_state.h"
-#include "sound/sound.h"
+#include "scene/process_state.h"
 
 namespace app {
 
@@ -66,15 +63,7 @@ void Runtime::step(int frames, float dt) {
 }
 
 void Runtime::resetProcessState() {
-    engine::Director::resetInstance();
-    lib::SingletonGameState::resetInstance();
-    lib::SingletonChangeScene::resetInstance();
-    lib::Sound::reset();
-    engine::AnimationCache::getInstance()->removeAll();
-    engine::TextureCache::getInstance()->removeAllTextures();
-    engine::AudioEngine::getInstance()->end();
-    engine::SettingsStore::getInstance()->close();
-    engine::random::clearFixedSeed();
+    lib::resetProcessState();
 }
 
 }  // namespace app

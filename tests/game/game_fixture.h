@@ -9,16 +9,13 @@
 #include <vector>
 
 #include "app/runtime.h"
-#include "engine/director.h"
 #include "engine/headless_host.h"
-#include "engine/log.h"
-#include "engine/settings_store.h"
-#include "scene/game_state.h"
+#include "tests/support/scene_test.h"
 #include "tests/support/temp_dir.h"
 
 namespace game_testing {
 
-class GameFixture : public ::testing::Test {
+class GameFixture : public testing_support::SceneTest {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -30,33 +27,10 @@ class GameFixture : public ::testing::Test {
     void shutdown();
 
     void step(int frames = 1, float dt = 1.0f / 60.0f) { runtime_->step(frames, dt); }
-    // Replaces the running scene with a bare white one holding only a touch dispatcher at its usual tag, so
-    // a test's actors get the touches without the real screen's buttons taking them too.
-    void runBareScene();
     // Steps until the flow state is `state`; false if it is not reached within `maxFrames`.
     bool stepUntilState(int state, int maxFrames = 600);
-    void touch(engine::TouchPhase phase, float x, float y, int id = 0);
-    void tap(float x, float y, int id = 0);
-
-    int state() const { return lib::SingletonGameState::getInstance()->state(); }
-    engine::Director* director() const { return engine::Director::getInstance(); }
-    // The scene layer the game works in (the incoming one during a fade).
-    engine::Node* layer() const;
-    // A node by tags from the scene layer.
-    engine::Node* node(std::initializer_list<int> tags) const;
+    // The running screen's name.
     std::string sceneName() const;
-
-    engine::SettingsStore* store() const { return engine::SettingsStore::getInstance(); }
-    bool stored(const std::string& key) const;
-    // Log lines captured so far that contain `needle`.
-    int logCount(const std::string& needle) const { return engine::countLog(needle); }
-    // Log lines captured so far that are exactly `line`.
-    int logLineCount(const std::string& line) const {
-        int n = 0;
-        for (const std::string& l : engine::peekLog())
-            n += l == line;
-        return n;
-    }
     std::vector<std::string> hostCalls() { return runtime_->host().takeCalls(); }
 
     // Draws the current frame to a PNG (the real images, drawn offscreen).

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "game_fixture.h"
+#include "framework_fixture.h"
 
-namespace game_testing {
+namespace framework_testing {
 namespace {
 
 using engine::RefPtr;
@@ -28,11 +28,10 @@ class RecordingBar : public BaseTimeBar {
 
 using Reports = std::vector<std::pair<int, float>>;
 
-class TimeBarTest : public GameFixture {
+class TimeBarTest : public FrameworkFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        ASSERT_TRUE(stepUntilState(data::State::FLOW_TITLE_START));
+        FrameworkFixture::SetUp();
         bar = RecordingBar::create();
         bar->frame = &frame;
         layer()->addChild(bar.get(), data::State::VIEW_FRONT);
@@ -257,4 +256,4 @@ TEST_F(TimeBarTest, WithoutABarEveryBarOperationSaysSoAndDoesNothing) {
 }
 
 }  // namespace
-}  // namespace game_testing
+}  // namespace framework_testing

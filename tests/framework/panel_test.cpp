@@ -4,11 +4,11 @@
 
 #include "engine/sprite.h"
 #include "engine/touch.h"
-#include "game_fixture.h"
+#include "framework_fixture.h"
 #include "widget/panel.h"
 #include "widget/scroll.h"
 
-namespace game_testing {
+namespace framework_testing {
 namespace {
 
 using data::CommonConstData;
@@ -54,13 +54,10 @@ class Item : public BaseContent {
     std::vector<std::string> presses;
 };
 
-class WidgetTest : public GameFixture {
+class WidgetTest : public FrameworkFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        ASSERT_TRUE(stepUntilState(State::FLOW_TITLE_START));
-        step(40);
-        runBareScene();
+        FrameworkFixture::SetUp();
         step();
         dispatcher = dynamic_cast<lib::BaseCheckTouch*>(node({data::CommonTag::COMMON_CLASS_CHECK_TOUCH}));
         ASSERT_NE(dispatcher, nullptr);
@@ -73,7 +70,6 @@ class WidgetTest : public GameFixture {
         dispatcher->addTouch(actor.get());
         return actor;
     }
-    void setState(int s) { lib::SingletonGameState::getInstance()->changeState(s); }
     // One touch event in a frame of its own (moves of one finger in one frame would merge).
     void event(TouchPhase phase, Vec2 at, float dt = 1.0f / 60) {
         touch(phase, at.x, at.y);
@@ -524,4 +520,4 @@ TEST_F(ScrollListTest, AListThatUsesABarWaitsForTheLink) {
 }
 
 }  // namespace
-}  // namespace game_testing
+}  // namespace framework_testing

@@ -4,9 +4,9 @@
 #include "actor/manager.h"
 #include "engine/headless_host.h"
 #include "engine/texture.h"
-#include "game_fixture.h"
+#include "framework_fixture.h"
 
-namespace game_testing {
+namespace framework_testing {
 namespace {
 
 using engine::Color4B;
@@ -132,28 +132,18 @@ TEST(TouchAreaTest, DebugImageCoversTheTouchRectangleAndIsReused) {
     EXPECT_EQ(image->getColor(), engine::Color3B(0, 255, 0));
 }
 
-class ManagerTest : public GameFixture {
+class ManagerTest : public FrameworkFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        host_ = std::make_unique<engine::HeadlessHost>(app::kScreenWidth, app::kScreenHeight);
-        ASSERT_TRUE(host_->init());
-        ASSERT_TRUE(stepUntilState(data::State::FLOW_TITLE_START));
-        step(40);  // past the fade
-        runBareScene();
+        FrameworkFixture::SetUp();
         step();
         manager_ = Manager::create();
         manager_->setTouchPos(Vec2(320, 600));
         manager_->setTouchSize(Size(200, 200));  // x 220..420, y 500..700
         layer()->addChild(manager_.get(), data::State::VIEW_FRONT);
     }
-    void TearDown() override {
-        host_.reset();
-        GameFixture::TearDown();
-    }
-    Color4B at(float x, float y) const { return host_->readDesignPixel(Vec2(x, y)); }
+    Color4B at(float x, float y) const { return host().readDesignPixel(Vec2(x, y)); }
 
-    std::unique_ptr<engine::HeadlessHost> host_;
     RefPtr<Manager> manager_;
 };
 
@@ -179,7 +169,7 @@ TEST_F(ManagerTest, DrawingIsClippedToTheRectangleButTheSearchFindsContentsOutsi
     layer()->addChild(area.get(), data::State::VIEW_FRONT);
 
     const std::string shot = ::testing::TempDir() + "hoopstreak_manager_clip.png";
-    ASSERT_TRUE(host_->screenshot(shot));
+    ASSERT_TRUE(host().screenshot(shot));
     RecordProperty("screenshot", shot);
 
     EXPECT_TRUE(isRed(at(330, 600)));
@@ -203,7 +193,7 @@ TEST_F(ManagerTest, DrawingIsClippedToTheRectangleButTheSearchFindsContentsOutsi
 
     // Hidden, it draws nothing at all.
     manager_->setVisible(false);
-    host_->draw();
+    host().draw();
     EXPECT_TRUE(isWhite(at(330, 600)));
 }
 
@@ -254,4 +244,4 @@ TEST_F(ManagerTest, SearchTakesTheFirstLiveEnabledContentAndTheListTakesEveryOne
 }
 
 }  // namespace
-}  // namespace game_testing
+}  // namespace framework_testing

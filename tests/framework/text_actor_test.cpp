@@ -6,7 +6,7 @@
 
 #include "engine/headless_host.h"
 #include "engine/label.h"
-#include "game_fixture.h"
+#include "framework_fixture.h"
 #include "text/text_actor.h"
 #include "text_fixture.h"
 
@@ -282,7 +282,7 @@ TEST_F(TextActor, ALabelShowsTheValueAsDecimalTextOrTheString) {
 
 // Texts of every strip, left, centred and right aligned on guide ticks, drawn for real.
 TEST_F(TextActor, ScreenshotOfEveryStripInEveryAlignment) {
-    engine::HeadlessHost host(app::kScreenWidth, app::kScreenHeight);
+    engine::HeadlessHost host(640, 1136);  // the design area, one pixel a unit
     ASSERT_TRUE(host.init());
     const engine::Color4B background(36, 104, 116, 255);
     layer_->addChild(engine::ColorLayer::create(background).get(), -1);
@@ -368,7 +368,7 @@ TEST_F(TextActor, ScreenshotOfEveryStripInEveryAlignment) {
 }
 
 // Saving the value needs the game's store.
-class TextActorSave : public game_testing::GameFixture {};
+class TextActorSave : public framework_testing::FrameworkFixture {};
 
 TEST_F(TextActorSave, WriteDataStoresTheValueOfTheKindUnderTheKey) {
     engine::RefPtr<ProbeText> a = ProbeText::create();

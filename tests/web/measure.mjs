@@ -1,6 +1,6 @@
 // Figures of the browser build, printed as one table: transfer sizes, page load against fetching and
 // compiling the wasm alone, CPU per frame in play, and the wasm heap over a long driven session.
-// Usage: node --experimental-websocket web/test/measure.mjs SITE-DIR [RUNS]
+// Usage: node --experimental-websocket tests/web/measure.mjs SITE-DIR [RUNS]
 import {mkdtempSync, readdirSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';

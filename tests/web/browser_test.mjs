@@ -5,7 +5,7 @@
 //     touch events, sound only after the first touch, result, goals; screenshots checked;
 //  3. the same on a desktop window (1280 x 800) with the mouse and Space;
 //  4. a second browser process on the same profile shows the first one's best streak.
-// Usage: node --experimental-websocket web/test/browser_test.mjs SITE-DIR NATIVE-PROGRAM ASSET-DIR OUT-DIR
+// Usage: node --experimental-websocket tests/web/browser_test.mjs SITE-DIR NATIVE-PROGRAM ASSET-DIR OUT-DIR
 import {spawnSync} from 'node:child_process';
 import {mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';

@@ -6,10 +6,10 @@
 #include "engine/headless_host.h"
 #include "engine/texture.h"
 #include "engine/touch.h"
-#include "game_fixture.h"
+#include "framework_fixture.h"
 #include "widget/button.h"
 
-namespace game_testing {
+namespace framework_testing {
 namespace {
 
 using data::State;
@@ -50,23 +50,14 @@ using Toggle = Pressable<ToggleButton>;
 constexpr const char* kStart = "button_title_start.png";  // 380 x 124
 const Vec2 kAt(320, 400);                                 // so the button covers x 130..510, y 338..462
 
-class ButtonTest : public GameFixture {
+class ButtonTest : public FrameworkFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        host_ = std::make_unique<engine::HeadlessHost>(app::kScreenWidth, app::kScreenHeight);
-        ASSERT_TRUE(host_->init());  // real image sizes
-        ASSERT_TRUE(stepUntilState(State::FLOW_TITLE_START));
-        step(40);  // past the fade
-        runBareScene();
+        FrameworkFixture::SetUp();
         step();
         dispatcher_ = dynamic_cast<lib::BaseCheckTouch*>(node({data::CommonTag::COMMON_CLASS_CHECK_TOUCH}));
         ASSERT_NE(dispatcher_, nullptr);
         engine::AudioEngine::getInstance()->takeJournal();
-    }
-    void TearDown() override {
-        host_.reset();
-        GameFixture::TearDown();
     }
 
     // Placed, built from one file, enabled in the title's finish state and registered for touches.
@@ -91,10 +82,8 @@ class ButtonTest : public GameFixture {
         touch(phase, at.x, at.y);
         step();
     }
-    void setState(int s) { lib::SingletonGameState::getInstance()->changeState(s); }
     static float scaleOf(BaseButton* b) { return b->getButtonImage()->getScaleX(); }
 
-    std::unique_ptr<engine::HeadlessHost> host_;
     lib::BaseCheckTouch* dispatcher_ = nullptr;
     int sounds_ = 0;
 };
@@ -572,9 +561,9 @@ TEST_F(ButtonTest, ScreenshotOfTheNormalPressedAndDisabledFaces) {
     send(TouchPhase::Began, Vec2(320, 600));  // the finger stays down
 
     const std::string shot = ::testing::TempDir() + "hoopstreak_button_faces.png";
-    ASSERT_TRUE(host_->screenshot(shot));
+    ASSERT_TRUE(host().screenshot(shot));
     RecordProperty("screenshot", shot);
-    auto at = [this](float x, float y) { return host_->readDesignPixel(Vec2(x, y)); };
+    auto at = [this](float x, float y) { return host().readDesignPixel(Vec2(x, y)); };
     auto isWhite = [](engine::Color4B c) { return c.r > 245 && c.g > 245 && c.b > 245; };
 
     // Orange body near the left end (image x 20, mid-height) on each.
@@ -591,4 +580,4 @@ TEST_F(ButtonTest, ScreenshotOfTheNormalPressedAndDisabledFaces) {
 }
 
 }  // namespace
-}  // namespace game_testing
+}  // namespace framework_testing

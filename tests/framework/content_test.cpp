@@ -2,9 +2,9 @@
 #include "actor/touch_area.h"
 #include "data/data_key.h"
 #include "engine/texture.h"
-#include "game_fixture.h"
+#include "framework_fixture.h"
 
-namespace game_testing {
+namespace framework_testing {
 namespace {
 
 using data::State;
@@ -119,13 +119,10 @@ TEST(ContentTest, ViewContentOverlapsItsAreaInTheAreasCoordinates) {
 
 // --- eye-catch ----------------------------------------------------------------------------------------
 
-class ContentSceneTest : public GameFixture {
+class ContentSceneTest : public FrameworkFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        ASSERT_TRUE(stepUntilState(State::FLOW_TITLE_START));
-        step(40);
-        runBareScene();
+        FrameworkFixture::SetUp();
         step();
     }
     RefPtr<BaseEyecatch> addEyecatch(const std::string& key) {
@@ -136,7 +133,6 @@ class ContentSceneTest : public GameFixture {
         layer()->addChild(e.get(), State::VIEW_FRONT);
         return e;
     }
-    void setState(int s) { lib::SingletonGameState::getInstance()->changeState(s); }
     bool flag() { return lib::SingletonReadSaveData::getInstance()->readBoolData(kKey); }
     void setFlag(bool on) { writer_.writeBoolData(kKey, on); }
 
@@ -352,4 +348,4 @@ TEST_F(ContentSceneTest, NextStateAdvancesEveryCompleteStateInOrderAndRefusesRep
 }
 
 }  // namespace
-}  // namespace game_testing
+}  // namespace framework_testing

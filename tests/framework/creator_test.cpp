@@ -1,9 +1,9 @@
 #include "actor/creator.h"
 #include "actor/touch_actor.h"
 #include "data/data_key.h"
-#include "game_fixture.h"
+#include "framework_fixture.h"
 
-namespace game_testing {
+namespace framework_testing {
 namespace {
 
 class Tapper : public TouchActor {
@@ -47,13 +47,8 @@ class TestFactory : public BaseFactory {
     std::vector<engine::RefPtr<Actor>> made;
 };
 
-class CreatorTest : public GameFixture {
+class CreatorTest : public FrameworkFixture {
   protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        ASSERT_TRUE(stepUntilState(data::State::FLOW_TITLE_START));
-        step(40);
-    }
     TestFactory* addFactory(int total) {
         auto f = TestFactory::create(total);
         layer()->addChild(f.get());
@@ -157,4 +152,4 @@ TEST_F(CreatorTest, TheSceneWaitsInItsLoadStateUntilTheFactoryIsDone) {
 }
 
 }  // namespace
-}  // namespace game_testing
+}  // namespace framework_testing

@@ -1,8 +1,8 @@
 #include "actor/collision.h"
 #include "actor/touch_actor.h"
-#include "game_fixture.h"
+#include "framework_fixture.h"
 
-namespace game_testing {
+namespace framework_testing {
 namespace {
 
 // Records every touch it is given.
@@ -22,12 +22,10 @@ class RecordingTouchActor : public TouchActor {
     void touchEndInfo(engine::Vec2 at, int id) override { seen.push_back({2, id, at}); }
 };
 
-class FrameworkTest : public GameFixture {
+class FrameworkTest : public FrameworkFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        ASSERT_TRUE(stepUntilState(data::State::FLOW_TITLE_START));
-        step(40);  // past the fade: touches flow again
+        FrameworkFixture::SetUp();
         dispatcher = dynamic_cast<lib::BaseCheckTouch*>(node({data::CommonTag::COMMON_CLASS_CHECK_TOUCH}));
         ASSERT_NE(dispatcher, nullptr);
     }
@@ -170,4 +168,4 @@ TEST(CollisionPlaceTest, PlacesTheMoverAgainstTheSideItIsOn) {
 }
 
 }  // namespace
-}  // namespace game_testing
+}  // namespace framework_testing
