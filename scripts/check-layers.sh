@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fails when an #include points the wrong way between the layers, when headers include one another in a
-# loop, or when two units (a .h with its .cpp) include each other.
+# Fails when an #include points the wrong way between the layers, or when headers, or units (a .h with its
+# .cpp), include one another in a loop of any length.
 #
 # The layers, lowest first; a folder may include its own folder and any lower layer. The folders of one
 # layer may use one another, except the screens: a screen never includes a sibling screen.
@@ -118,11 +118,10 @@ if ! loops=$(tsort "$header_edges" 2>&1 >/dev/null); then
   echo "$loops" | sed -n 's/^tsort: \([^:]*\)$/  \1/p' >&2
   failed=1
 fi
-mutual=$(sort -u "$edges" | awk '{ seen[$1 " " $2] = 1 }
-  END { for (e in seen) { split(e, p, " "); if ((p[2] " " p[1]) in seen && p[1] < p[2]) print "  " p[1] " <-> " p[2] } }')
-if [ -n "$mutual" ]; then
-  echo "units that include each other:" >&2
-  echo "$mutual" >&2
+# The same over units (a .h with its .cpp): a unit may not reach itself again through what it includes.
+if ! loops=$(sort -u "$edges" | tsort 2>&1 >/dev/null); then
+  echo "units that include one another in a loop:" >&2
+  echo "$loops" | sed -n 's/^tsort: \([^:]*\)$/  \1/p' >&2
   failed=1
 fi
 

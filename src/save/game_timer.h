@@ -5,10 +5,11 @@
 
 #include "actor/actor.h"
 #include "save/read_save_data.h"
+#include "scene/game_state.h"
 
 namespace lib {
 
-class GameTimer : public Actor, public WriteSaveData {
+class GameTimer : public Actor, public WriteSaveData, public SceneTimer {
   public:
     static engine::RefPtr<GameTimer> create() { return engine::createWithInit<GameTimer>(); }
     bool init() override;
@@ -16,7 +17,7 @@ class GameTimer : public Actor, public WriteSaveData {
 
     void updateGame(float dt);
     // Adds the time not saved yet to the total now stored.
-    void saveSpendTime();
+    void saveSpendTime() override;
     float getSpendTime() const { return elapsed_; }
 
   private:

@@ -2,7 +2,6 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
-#include "save/game_timer.h"
 
 namespace lib {
 namespace {
@@ -89,7 +88,7 @@ void SingletonChangeScene::pauseTimer() {
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
     if (!running || running->getChildrenCount() == 0) return;
     engine::Node* layer = running->getChildren().front().get();
-    auto* timer = dynamic_cast<GameTimer*>(layer->getChildByTag(data::CommonTag::COMMON_CLASS_GAME_TIMER));
+    auto* timer = dynamic_cast<SceneTimer*>(layer->getChildByTag(data::CommonTag::COMMON_CLASS_GAME_TIMER));
     if (timer) timer->saveSpendTime();
 }
 

@@ -23,6 +23,14 @@ class SingletonGameState {
     int state_ = 0;
 };
 
+// A scene's timer: what it has counted is saved before its scene is replaced or popped. The change-scene
+// singleton finds it by the common timer tag, without knowing the timer's class.
+class SceneTimer {
+  public:
+    virtual ~SceneTimer() = default;
+    virtual void saveSpendTime() = 0;
+};
+
 class SingletonChangeScene {
   public:
     static SingletonChangeScene* getInstance();
