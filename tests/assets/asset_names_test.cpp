@@ -201,11 +201,20 @@ std::vector<Source> gameSources() {
     return out;
 }
 
+std::string lowered(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
 bool endsWithAssetExtension(const std::string& s) {
-    std::string lower = s;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = lowered(s);
     return lower.ends_with(".png") || lower.ends_with(".jpg") || lower.ends_with(".ogg");
+}
+
+// ".png", or "png" as LanguageSelect::renameLanguage takes it: the end of a name put together at run time.
+bool onlyAnExtension(const std::string& s) {
+    const std::string lower = lowered(s.starts_with(".") ? s.substr(1) : s);
+    return lower == "png" || lower == "jpg" || lower == "ogg";
 }
 
 // The statement around a position: from the last ';' or brace before it to the next ';'.
@@ -299,7 +308,7 @@ TEST(AssetNames, GameSourcesNameOnlyListedAssets) {
                     src.code.compare(before + 1 - c.size(), c.size(), c) == 0)
                     check(src, l, l.text + ".ogg");
             }
-            if (!endsWithAssetExtension(l.text)) continue;
+            if (!endsWithAssetExtension(l.text) && !onlyAnExtension(l.text)) continue;
             if (list.contains(l.text)) {
                 ++named;
                 continue;
@@ -318,9 +327,8 @@ TEST(AssetNames, GameSourcesNameOnlyListedAssets) {
                 composedSeen.insert(k);
             }
             if (covered) continue;
-            const bool onlyExtension = l.text.size() == 4;
             problems.push_back(src.path + ":" + std::to_string(l.line) + ": \"" + l.text + "\" " +
-                               (onlyExtension
+                               (onlyAnExtension(l.text)
                                     ? "ends a name put together here that composedNames does not cover"
                                     : "is not in " + list.path));
         }
