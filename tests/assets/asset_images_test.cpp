@@ -1,4 +1,4 @@
-// Every image the scenes name is in the asset directory, with the sizes the code relies on and
+// Every listed image is in the asset directory, with the sizes the code relies on and
 // transparency where sprites need it.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/assets/listed_names.h"
 
 namespace {
 
@@ -64,104 +67,57 @@ Ink inkBox(SDL_Surface* s, int x0, int y0, int w, int h, Uint8 threshold) {
     return box;
 }
 
-struct Required {
-    std::string name;
+struct Size {
     int width = 0;  // 0: any size that fits on the 640 x 1136 screen
     int height = 0;
 };
 
-// Every image name the scenes use, with the sizes that code depends on.
-std::vector<Required> namedImages() {
-    std::vector<Required> list = {
+// The sizes the code depends on; every other listed image may have any size that fits on the screen.
+std::map<std::string, Size> fixedSizes() {
+    std::map<std::string, Size> sizes = {
         // Full-screen backgrounds.
-        {"logo_1136.jpg", 640, 1136},
-        {"back_title.jpg", 640, 1136},
-        {"back_game.jpg", 640, 1136},
-        {"back_goal.jpg", 640, 1136},
+        {"logo_1136.jpg", {640, 1136}},
+        {"back_title.jpg", {640, 1136}},
+        {"back_game.jpg", {640, 1136}},
+        {"back_goal.jpg", {640, 1136}},
         // The gauge: the band is stretched from a track-tall image, the marker is 124 tall.
-        {"ui_game_gauge_back.png"},
-        {"ui_game_gauge_enable.png", 0, 750},
-        {"ui_game_gauge_enable_partition.png"},
-        {"ui_game_gauge_ball.png", 0, 124},
-        {"ui_game_gauge_ball_shine.png"},
+        {"ui_game_gauge_enable.png", {0, 750}},
+        {"ui_game_gauge_ball.png", {0, 124}},
         // Digit strips: 13 cells side by side.
-        {"number_game_time.png", 46 * 13, 60},
-        {"number_result_time.png", 64 * 13, 76},
-        {"number_result_score.png", 34 * 13, 42},
-        {"number_game_score.png", 70 * 13, 112},
+        {"number_game_time.png", {46 * 13, 60}},
+        {"number_result_time.png", {64 * 13, 76}},
+        {"number_result_score.png", {34 * 13, 42}},
+        {"number_game_score.png", {70 * 13, 112}},
         // Star frames: five of 55 x 55 side by side.
-        {"effect_result_star.png", 55 * 5, 55},
+        {"effect_result_star.png", {55 * 5, 55}},
     };
-    const char* anySize[] = {
-        "back_result.png",
-        "back_game_menu.png",
-        "back_result_review.png",
-        "ui_game_message_tutorial.png",
-        "ui_game_message_tutorial_back.png",
-        "ui_game_time.png",
-        "ui_game_goal.png",
-        "eyecatch_game_success_num.png",
-        "effect_game_niceshot.png",
-        "effect_game_charge_max.png",
-        "effect_game_yes_string.png",
-        "label_title_goal.png",
-        "label_result_best_time.png",
-        "label_goal_condition_clear.png",
-        "effect_goal_medal.png",
-        "quamiapps.png",
-        "title_en.png",
-        "title_jp.png",
-        "cvaltrim_header.jpg",
-        "button_title_start.png",
-        "button_title_goal.png",
-        "button_korvell.png",
-        "button_title_sound_on.png",
-        "button_title_sound_off.png",
-        "button_game_pause.png",
-        "button_game_menu_retry.png",
-        "button_game_menu_totitle.png",
-        "button_game_menu_continue.png",
-        "button_result_retry.png",
-        "button_result_totitle.png",
-        "button_result_review_yes.png",
-        "button_result_review_close.png",
-        "button_result_twitter.png",
-        "button_result_line.png",
-        "button_goal_close.png",
-        "button_goal_page_next.png",
-        "button_goal_page_prev.png",
-        "button_commongame_advertise.png",
-        "button_commongame_quamiapps.png",
-        "button_commongame_facebook.png",
-        "button_commongame_ranking.png",
-        "button_quamiapps_close_off.png",
-        "button_quamiapps_close_on.png",
-    };
-    for (const char* n : anySize)
-        list.push_back({n});
-    // Names built at run time.
-    for (int i = 1; i <= 17; ++i)
-        list.push_back({"content_game_player_" + std::to_string(i) + ".png"});
+    // Five 500 x 70 condition strips stacked from the top.
     for (int i = 1; i <= 3; ++i) {
-        list.push_back({"ui_game_countdown_" + std::to_string(i) + ".png"});
-        list.push_back({"label_goal_page_" + std::to_string(i) + ".png"});
-        // Five 500 x 70 condition strips stacked from the top.
-        list.push_back({"label_goal_condition" + std::to_string(i) + "_off.png", 500, 350});
-        list.push_back({"label_goal_condition" + std::to_string(i) + "_on.png", 500, 350});
+        sizes["label_goal_condition" + std::to_string(i) + "_off.png"] = {500, 350};
+        sizes["label_goal_condition" + std::to_string(i) + "_on.png"] = {500, 350};
     }
-    for (const char* colour : {"bronze", "silver", "gold"}) {
-        list.push_back({std::string("label_goal_medal_") + colour + ".png"});
-        list.push_back({std::string("message_goal_medal_") + colour + ".png"});
-    }
-    return list;
+    return sizes;
 }
 
-TEST(AssetImages, EveryNamedImageLoadsWithTheSizeTheCodeUses) {
-    const auto images = namedImages();
-    for (const Required& r : images) {
-        SCOPED_TRACE(r.name);
-        Surface s = loadRaw(r.name);
+// Every image the game ships, from the list of asset names.
+std::vector<std::string> listedImages() {
+    return asset_test::listedNames().withExtension({".png", ".jpg"});
+}
+
+TEST(AssetImages, EveryListedImageLoadsWithTheSizeTheCodeUses) {
+    const auto images = listedImages();
+    ASSERT_FALSE(images.empty());
+    const auto sizes = fixedSizes();
+    // A size for a name off the list would never be checked.
+    for (const auto& [name, size] : sizes)
+        EXPECT_TRUE(asset_test::listedNames().contains(name))
+            << name << " has a fixed size but is not listed";
+    for (const std::string& name : images) {
+        SCOPED_TRACE(name);
+        Surface s = loadRaw(name);
         if (!s) continue;
+        const auto fixed = sizes.find(name);
+        const Size r = fixed == sizes.end() ? Size{} : fixed->second;
         // A fixed size must be exact; any other sprite must fit on the screen.
         if (r.width) {
             EXPECT_EQ(s->w, r.width);
@@ -174,19 +130,19 @@ TEST(AssetImages, EveryNamedImageLoadsWithTheSizeTheCodeUses) {
             EXPECT_LE(s->h, 1136);
         }
         // A sprite with nothing visible would be a silent failure on screen.
-        Surface rgba = loadRgba(r.name);
+        Surface rgba = loadRgba(name);
         ASSERT_TRUE(rgba);
         EXPECT_GT(maxAlpha(rgba.get(), 0, 0, rgba->w, rgba->h), 200);
     }
 }
 
 TEST(AssetImages, PngSpritesCarryAlphaAndJpegBackgroundsAreOpaque) {
-    for (const Required& r : namedImages()) {
-        SCOPED_TRACE(r.name);
-        Surface s = loadRaw(r.name);
+    for (const std::string& name : listedImages()) {
+        SCOPED_TRACE(name);
+        Surface s = loadRaw(name);
         if (!s) continue;
         const bool alpha = SDL_ISPIXELFORMAT_ALPHA(s->format->format);
-        EXPECT_EQ(alpha, r.name.ends_with(".png"));
+        EXPECT_EQ(alpha, name.ends_with(".png"));
     }
 }
 
@@ -195,8 +151,8 @@ TEST(AssetImages, ShapedSpritesAreClearInTheCornersAndSolidInTheMiddle) {
     std::vector<std::string> shaped = {"ui_game_gauge_ball.png",      "label_title_goal.png",
                                        "label_result_best_time.png",  "label_goal_medal_bronze.png",
                                        "label_goal_medal_silver.png", "label_goal_medal_gold.png"};
-    for (const Required& r : namedImages()) {
-        if (r.name.starts_with("button_")) shaped.push_back(r.name);
+    for (const std::string& name : listedImages()) {
+        if (name.starts_with("button_")) shaped.push_back(name);
     }
     ASSERT_EQ(shaped.size(), 6u + 24u);
     for (const std::string& name : shaped) {
@@ -405,7 +361,7 @@ TEST(AssetImages, ConditionPagesHoldFiveFilledStripsThatLightUp) {
 
 // Each denser copy is the same picture with more pixels: density times the 1x size exactly (the engine
 // takes content sizes from it), and, boxed down to 1x, within a few levels of the 1x file, so no drawing
-// was left at a fixed pixel size. The 2x and 3x sets are complete.
+// was left at a fixed pixel size. The 2x and 3x sets are complete, and every folder holds only listed names.
 TEST(AssetImages, DenserCopiesAreThe1xPictureWithDensityTimesThePixels) {
     namespace fs = std::filesystem;
     int folders = 0;
@@ -418,6 +374,7 @@ TEST(AssetImages, DenserCopiesAreThe1xPictureWithDensityTimesThePixels) {
         for (const auto& file : fs::directory_iterator(dir.path())) {
             const std::string name = file.path().filename().string();
             SCOPED_TRACE(folder + "/" + name);
+            EXPECT_TRUE(asset_test::listedNames().contains(name)) << "not in " << HOOPSTREAK_ASSET_NAMES;
             Surface base = loadRgba(name);
             Surface dense = loadRgba(folder + "/" + name);
             if (!base || !dense) continue;
@@ -445,9 +402,9 @@ TEST(AssetImages, DenserCopiesAreThe1xPictureWithDensityTimesThePixels) {
         }
     }
     EXPECT_GE(folders, 2);
-    for (const Required& r : namedImages()) {
+    for (const std::string& name : listedImages()) {
         for (const char* set : {"2x/", "3x/"})
-            EXPECT_TRUE(fs::is_regular_file(kAssetDir + "/" + set + r.name)) << set << r.name;
+            EXPECT_TRUE(fs::is_regular_file(kAssetDir + "/" + set + name)) << set << name;
     }
 }
 

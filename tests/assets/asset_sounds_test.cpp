@@ -1,4 +1,4 @@
-// Every sound the sound manager names decodes through SDL_mixer (as the game loads it), at 44.1 kHz, with a
+// Every listed sound decodes through SDL_mixer (as the game loads it), at 44.1 kHz, with a
 // length that fits its use, audible, with headroom for the mix, the effects a little over the music; the
 // music loops without a click.
 #include <SDL.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/assets/listed_names.h"
 #include "tools/assetgen/loudness.h"
 
 namespace {
@@ -26,23 +27,29 @@ struct Expected {
     const char* name;
     double minSeconds, maxSeconds;
 };
-// The sound manager's table, with a length that suits each use.
-const Expected kSounds[] = {
-    {"bgm_game", 20, 40},              // the music loop
-    {"sound_button", 0.03, 0.3},       // every press
-    {"sound_button_start", 0.1, 0.8},  // forward
-    {"sound_button_back", 0.1, 0.8},   // back
-    {"sound_result", 0.5, 3},          // the result panel
-    {"sound_result_newrecord", 1, 4},  // a new best
-    {"sound_countdown", 3.0, 4.5},     // one sound over the whole 3, 2, 1
-    {"sound_shutter", 0.1, 1},         // the panel lands
-    {"sound_yeah", 0.8, 3},            // a cheer
-    {"sound_medal_small", 0.5, 2.5},   // the medal zooms in
-    {"sound_medal_decide", 0.3, 2},    // stamp and medal land
-    {"sound_throw", 0.1, 0.8},         // a tap
-    {"sound_success", 0.2, 1.2},       // a good shot
-    {"sound_fail", 0.3, 1.5},          // a miss
+// A length that suits each use; every listed sound needs one.
+const Expected kLengths[] = {
+    {"bgm_game.ogg", 20, 40},              // the music loop
+    {"sound_button.ogg", 0.03, 0.3},       // every press
+    {"sound_button_start.ogg", 0.1, 0.8},  // forward
+    {"sound_button_back.ogg", 0.1, 0.8},   // back
+    {"sound_result.ogg", 0.5, 3},          // the result panel
+    {"sound_result_newrecord.ogg", 1, 4},  // a new best
+    {"sound_countdown.ogg", 3.0, 4.5},     // one sound over the whole 3, 2, 1
+    {"sound_shutter.ogg", 0.1, 1},         // the panel lands
+    {"sound_yeah.ogg", 0.8, 3},            // a cheer
+    {"sound_medal_small.ogg", 0.5, 2.5},   // the medal zooms in
+    {"sound_medal_decide.ogg", 0.3, 2},    // stamp and medal land
+    {"sound_throw.ogg", 0.1, 0.8},         // a tap
+    {"sound_success.ogg", 0.2, 1.2},       // a good shot
+    {"sound_fail.ogg", 0.3, 1.5},          // a miss
 };
+const char* const kMusic = "bgm_game.ogg";
+
+// Every sound the game ships, from the list of asset names.
+std::vector<std::string> listedSounds() {
+    return asset_test::listedNames().withExtension({".ogg"});
+}
 
 // Decoded stereo float frames, as the mixer hands them to the device.
 struct Decoded {
@@ -59,8 +66,8 @@ class AssetSounds : public ::testing::Test {
         Mix_Init(MIX_INIT_OGG);
         // No changes allowed: the chunks come back exactly in this format.
         ASSERT_EQ(Mix_OpenAudioDevice(kRate, AUDIO_F32SYS, 2, 1024, nullptr, 0), 0) << Mix_GetError();
-        for (const Expected& e : kSounds) {
-            const std::string path = kAssetDir + "/" + e.name + ".ogg";
+        for (const std::string& name : listedSounds()) {
+            const std::string path = kAssetDir + "/" + name;
             Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
             if (!chunk) continue;
             Decoded d;
@@ -72,7 +79,7 @@ class AssetSounds : public ::testing::Test {
                 d.right.push_back(f[2 * i + 1]);
             }
             Mix_FreeChunk(chunk);
-            decoded_[e.name] = std::move(d);
+            decoded_[name] = std::move(d);
         }
     }
     static void TearDownTestSuite() {
@@ -85,29 +92,39 @@ class AssetSounds : public ::testing::Test {
 };
 std::map<std::string, Decoded> AssetSounds::decoded_;
 
-TEST_F(AssetSounds, EverySoundDecodesAt44kHzWithALengthThatFitsItsUse) {
-    for (const Expected& e : kSounds) {
-        SCOPED_TRACE(e.name);
-        const std::string path = kAssetDir + "/" + e.name + ".ogg";
+TEST_F(AssetSounds, EveryListedSoundDecodesAt44kHzWithALengthThatFitsItsUse) {
+    const auto sounds = listedSounds();
+    ASSERT_FALSE(sounds.empty());
+    // A length for a name off the list would never be checked.
+    for (const Expected& e : kLengths)
+        EXPECT_TRUE(asset_test::listedNames().contains(e.name))
+            << e.name << " has a length but is not listed";
+    for (const std::string& name : sounds) {
+        SCOPED_TRACE(name);
+        const Expected* e = std::find_if(std::begin(kLengths), std::end(kLengths),
+                                         [&](const Expected& x) { return name == x.name; });
+        EXPECT_TRUE(e != std::end(kLengths)) << "no length for it in kLengths";
+        const std::string path = kAssetDir + "/" + name;
         OggVorbis_File vf;
         ASSERT_EQ(ov_fopen(path.c_str(), &vf), 0) << "not an OGG Vorbis file";
         const vorbis_info* info = ov_info(&vf, -1);
         EXPECT_EQ(info->rate, kRate);
         EXPECT_TRUE(info->channels == 1 || info->channels == 2);
         ov_clear(&vf);
-        ASSERT_TRUE(decoded_.contains(e.name)) << "SDL_mixer could not load it";
-        const double seconds = decoded_[e.name].seconds();
-        EXPECT_GE(seconds, e.minSeconds);
-        EXPECT_LE(seconds, e.maxSeconds);
+        ASSERT_TRUE(decoded_.contains(name)) << "SDL_mixer could not load it";
+        if (e == std::end(kLengths)) continue;
+        const double seconds = decoded_[name].seconds();
+        EXPECT_GE(seconds, e->minSeconds);
+        EXPECT_LE(seconds, e->maxSeconds);
     }
 }
 
 // Each file leaves headroom for the mix: no peak over -3 dBFS.
 TEST_F(AssetSounds, EverySoundIsAudibleAndPeaksUnderMinus3dBFS) {
-    for (const Expected& e : kSounds) {
-        SCOPED_TRACE(e.name);
-        ASSERT_TRUE(decoded_.contains(e.name));
-        const Decoded& d = decoded_[e.name];
+    for (const std::string& name : listedSounds()) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(decoded_.contains(name));
+        const Decoded& d = decoded_[name];
         EXPECT_LE(loudness::peakDb(d.interleaved), -3.0);
         EXPECT_GT(d.loudness(), -30.0) << "too quiet to hear over the music";
     }
@@ -116,18 +133,18 @@ TEST_F(AssetSounds, EverySoundIsAudibleAndPeaksUnderMinus3dBFS) {
 // As the game plays them (effects at full volume, the music at its volume), every effect sits 3 to 6 dB
 // above the music by loudness: clear over it, not blaring.
 TEST_F(AssetSounds, EveryEffectSits3To6dBAboveTheMusic) {
-    ASSERT_TRUE(decoded_.contains("bgm_game"));
-    const double music = decoded_["bgm_game"].loudness() + loudness::toDb(loudness::kMusicVolume);
-    std::printf("%-24s %8s %8s %8s\n", "sound", "peak", "LUFS", "heard");
-    for (const Expected& e : kSounds) {
-        ASSERT_TRUE(decoded_.contains(e.name));
-        const Decoded& d = decoded_[e.name];
-        const bool isMusic = std::string(e.name) == "bgm_game";
+    ASSERT_TRUE(decoded_.contains(kMusic));
+    const double music = decoded_[kMusic].loudness() + loudness::toDb(loudness::kMusicVolume);
+    std::printf("%-28s %8s %8s %8s\n", "sound", "peak", "LUFS", "heard");
+    for (const std::string& name : listedSounds()) {
+        ASSERT_TRUE(decoded_.contains(name));
+        const Decoded& d = decoded_[name];
+        const bool isMusic = name == kMusic;
         const double heard = isMusic ? music : d.loudness();
-        std::printf("%-24s %8.2f %8.2f %8.2f\n", e.name, loudness::peakDb(d.interleaved), d.loudness(),
+        std::printf("%-28s %8.2f %8.2f %8.2f\n", name.c_str(), loudness::peakDb(d.interleaved), d.loudness(),
                     heard);
         if (isMusic) continue;
-        SCOPED_TRACE(e.name);
+        SCOPED_TRACE(name);
         EXPECT_GE(heard - music, 3.0);
         EXPECT_LE(heard - music, 6.0);
     }
@@ -136,8 +153,8 @@ TEST_F(AssetSounds, EveryEffectSits3To6dBAboveTheMusic) {
 // Played in a loop the last frame is followed by the first: that step must be no bigger than the steps inside
 // the music, and the music must not fade out at its end (the loop would dip).
 TEST_F(AssetSounds, MusicLoopsWithoutAClickOrADip) {
-    ASSERT_TRUE(decoded_.contains("bgm_game"));
-    const Decoded& d = decoded_["bgm_game"];
+    ASSERT_TRUE(decoded_.contains(kMusic));
+    const Decoded& d = decoded_[kMusic];
     for (const auto* ch : {&d.left, &d.right}) {
         const std::vector<float>& x = *ch;
         std::vector<float> steps;
@@ -162,7 +179,7 @@ TEST_F(AssetSounds, MusicLoopsWithoutAClickOrADip) {
 
 TEST_F(AssetSounds, MusicLoadsAsAStream) {
     // The game streams the music rather than decoding it whole.
-    Mix_Music* music = Mix_LoadMUS((kAssetDir + "/bgm_game.ogg").c_str());
+    Mix_Music* music = Mix_LoadMUS((kAssetDir + "/" + kMusic).c_str());
     ASSERT_NE(music, nullptr) << Mix_GetError();
     EXPECT_EQ(Mix_GetMusicType(music), MUS_OGG);
     Mix_FreeMusic(music);

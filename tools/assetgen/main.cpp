@@ -1,6 +1,7 @@
-// assetgen --out DIR [--sheet FILE] [--icon FILE] [--web-icons DIR] [--font FILE]
+// assetgen --out DIR --names FILE [--sheet FILE] [--icon FILE] [--web-icons DIR] [--font FILE]
 // Draws every image (at 1x in DIR, at higher densities in DIR/2x, DIR/3x, ...) and synthesizes every sound
-// of the game into DIR; with --sheet also writes one contact sheet of all 1x images for review.
+// of the game into DIR; with --sheet also writes one contact sheet of all 1x images for review. FILE lists
+// every file DIR may hold: a job for a file not on it, or a listed name without a job, fails the run.
 #include <SDL.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "tools/assetgen/assets.h"
 #include "tools/assetgen/draw.h"
+#include "tools/assetgen/name_list.h"
 #include "tools/assetgen/scales.h"
 
 namespace {
@@ -25,6 +27,7 @@ using namespace assetgen;
 
 struct Options {
     std::string out;
+    std::string names;
     std::string sheet;
     std::string icon;
     std::string webIcons;
@@ -42,6 +45,7 @@ std::optional<Options> parseArgs(int argc, char** argv) {
         };
         bool ok = false;
         if (arg == "--out") ok = value(o.out);
+        if (arg == "--names") ok = value(o.names);
         if (arg == "--sheet") ok = value(o.sheet);
         if (arg == "--icon") ok = value(o.icon);
         if (arg == "--web-icons") ok = value(o.webIcons);
@@ -51,8 +55,8 @@ std::optional<Options> parseArgs(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (o.out.empty()) {
-        std::fprintf(stderr, "assetgen: --out DIR is required\n");
+    if (o.out.empty() || o.names.empty()) {
+        std::fprintf(stderr, "assetgen: --out DIR and --names FILE are required\n");
         return std::nullopt;
     }
     return o;
@@ -111,6 +115,25 @@ std::vector<SoundJob> allSounds() {
     addMusic(sounds);
     addSoundEffects(sounds);
     return sounds;
+}
+
+// Every file the jobs make is on the list and every listed name has its job; says what differs otherwise.
+bool matchesList(const NameList& listed, const std::vector<ImageJob>& images,
+                 const std::vector<SoundJob>& sounds) {
+    std::vector<std::string> made;
+    for (const ImageJob& job : images)
+        made.push_back(job.file);
+    for (const SoundJob& job : sounds)
+        made.push_back(job.file);
+    const std::vector<std::string> problems = compareWithList(listed, made);
+    for (const std::string& p : problems)
+        std::fprintf(stderr, "assetgen: %s\n", p.c_str());
+    if (!problems.empty())
+        std::fprintf(
+            stderr,
+            "assetgen: the jobs and %s disagree; add the name to the list or the job, or remove both\n",
+            listed.path.c_str());
+    return problems.empty();
 }
 
 struct Render {
@@ -200,19 +223,28 @@ void writeWebIcons(const std::string& folder, Failures& failures) {
 int main(int argc, char** argv) {
     const auto options = parseArgs(argc, argv);
     if (!options) {
-        std::fprintf(
-            stderr,
-            "usage: assetgen --out DIR [--sheet FILE] [--icon FILE] [--web-icons DIR] [--font FILE]\n");
+        std::fprintf(stderr,
+                     "usage: assetgen --out DIR --names FILE [--sheet FILE] [--icon FILE] [--web-icons DIR] "
+                     "[--font FILE]\n");
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    const std::optional<NameList> listed = readNameList(options->names, &error);
+    if (!listed) {
+        for (size_t from = 0; from < error.size();) {
+            const size_t end = std::min(error.find('\n', from), error.size());
+            std::fprintf(stderr, "assetgen: %s\n", error.substr(from, end - from).c_str());
+            from = end + 1;
+        }
+        return 1;
+    }
     std::error_code ec;
     std::filesystem::create_directories(options->out, ec);
     if (ec) {
         std::fprintf(stderr, "assetgen: cannot create %s: %s\n", options->out.c_str(), ec.message().c_str());
         return 1;
     }
-    std::string error;
     if (!loadFont(options->font, &error)) {
         std::fprintf(stderr, "assetgen: %s\n", error.c_str());
         return 1;
@@ -220,6 +252,7 @@ int main(int argc, char** argv) {
 
     const std::vector<ImageJob> images = allImages();
     const std::vector<SoundJob> sounds = allSounds();
+    if (!matchesList(*listed, images, sounds)) return 1;
     const std::vector<Render> renders = planRenders(images, options->out);
     Failures failures;
     std::vector<std::unique_ptr<Canvas>> canvases = makeAll(images, sounds, renders, options->out, failures);
