@@ -1,7 +1,9 @@
 // OGG Vorbis through libvorbisenc.
 #include <vorbis/vorbisenc.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -32,8 +34,13 @@ struct OggEncoder {
         vorbis_comment_add_tag(&comment, "ENCODER", "hoopstreak assetgen");
         vorbis_analysis_init(&dsp, &info);
         vorbis_block_init(&dsp, &block);
-        // A serial number taken from the name keeps the files the same from build to build.
-        ogg_stream_init(&stream, static_cast<int>(std::hash<std::string>{}(path)&0x7FFFFFFF));
+        // A serial number taken from the file's name (not its folder, FNV-1a rather than a library's own
+        // hash) keeps the files the same from build to build and from one build folder to another.
+        const std::string name = std::filesystem::path(path).filename().string();
+        uint32_t serial = 2166136261u;
+        for (unsigned char c : name)
+            serial = (serial ^ c) * 16777619u;
+        ogg_stream_init(&stream, static_cast<int>(serial & 0x7FFFFFFF));
     }
 
     void writeHeaders() {
