@@ -313,7 +313,8 @@ TEST(AssetNames, GameSourcesNameOnlyListedAssets) {
                 ++named;
                 continue;
             }
-            const auto [from, to] = statementAround(src.code, l.begin);
+            const std::pair<size_t, size_t> statement = statementAround(src.code, l.begin);
+            const size_t from = statement.first, to = statement.second;
             bool covered = false;
             for (size_t k = 0; k < composed.size(); ++k) {
                 const Composed& p = composed[k];
