@@ -13,6 +13,7 @@
 #include "engine/headless_host.h"
 #include "engine/log.h"
 #include "scene/game_state.h"
+#include "scene/process_state.h"
 
 namespace bench {
 
@@ -28,7 +29,7 @@ struct Game {
 
     explicit Game(const std::string& dataDir) : dir(dataDir) {
         engine::setLogToStderr(false);
-        app::Runtime::resetProcessState();
+        lib::resetProcessState();
         app::RuntimeOptions o;
         o.dataDir = dir;
         o.assetDir = app::Runtime::findAssetDir("/proc/self/exe");

@@ -128,8 +128,8 @@ SDL_Texture* SdlTextureData::textureFor(SDL_Renderer* renderer, const std::share
 
 namespace {
 
-// A JPEG decodes to packed RGB. SDL's general blit takes about as long to widen that to RGBA as the
-// decoding itself; a plain loop over the bytes takes a tenth of it.
+// A JPEG decodes to packed RGB. SDL's general blit took about as long to widen that to RGBA as the decoding
+// itself; a plain loop over the bytes is much quicker.
 SDL_Surface* widenRgb24(SDL_Surface* rgb) {
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, rgb->w, rgb->h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!out) return nullptr;
@@ -162,13 +162,10 @@ SDL_Surface* toRgba(SDL_Surface* surface) {
 
 RefPtr<Texture> createTextureFromSurface(const std::string& name, SDL_Surface* surface, bool placeholder) {
     if (!surface) return nullptr;
-    SDL_Surface* rgba = surface;
-    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-        rgba = toRgba(surface);
-        if (!rgba) {
-            log("texture: cannot convert \"%s\" to RGBA: %s", name.c_str(), SDL_GetError());
-            return nullptr;
-        }
+    SDL_Surface* rgba = toRgba(surface);
+    if (!rgba) {
+        log("texture: cannot convert \"%s\" to RGBA: %s", name.c_str(), SDL_GetError());
+        return nullptr;
     }
     RefPtr<Texture> tex(new Texture(name, rgba->w, rgba->h, placeholder));
     tex->setBackendData(std::make_unique<SdlTextureData>(rgba));
@@ -247,13 +244,10 @@ struct DecodedImage {
         SDL_Surface* surface = IMG_Load(path.c_str());
         if (!surface) return d;  // the cache logs the failure, naming the file
         const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !SDL_HasColorKey(surface);
-        if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-            SDL_Surface* rgba = toRgba(surface);
-            if (!rgba) {
-                d->trouble = std::string("cannot convert to RGBA: ") + SDL_GetError();
-                return d;
-            }
-            surface = rgba;
+        surface = toRgba(surface);
+        if (!surface) {
+            d->trouble = std::string("cannot convert to RGBA: ") + SDL_GetError();
+            return d;
         }
         d->width = surface->w;
         d->height = surface->h;

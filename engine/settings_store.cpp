@@ -370,20 +370,21 @@ SettingsStore::SettingsStore() : db_(std::make_unique<Db>()) {}
 SettingsStore::~SettingsStore() = default;
 
 SettingsStore::Db& SettingsStore::db() {
-    if (!db_->isOpen()) {
-        const std::string& dir = FileUtils::getInstance()->getWritablePath();
-        if (dir.empty()) {
-            log("settings: no data directory is set; keeping settings in memory");
-            db_->open(kMemory);
-        } else {
-            db_->open((fs::path(dir) / kFileName).string());
-        }
-    }
+    if (!db_->isOpen()) openDefault();
     return *db_;
 }
 
 bool SettingsStore::open(const std::string& path) {
     return db_->open(path);
+}
+bool SettingsStore::openDefault() {
+    const std::string& dir = FileUtils::getInstance()->getWritablePath();
+    if (dir.empty()) {
+        log("settings: no data directory is set; keeping settings in memory");
+        db_->open(kMemory);
+        return false;
+    }
+    return db_->open((fs::path(dir) / kFileName).string());
 }
 void SettingsStore::close() {
     db_->close();

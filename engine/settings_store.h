@@ -60,6 +60,9 @@ class SettingsStore {
     // is not a readable settings database is moved aside and a fresh one is made; when the file cannot be
     // used at all the store keeps its values in memory. False when it ended up in memory by failure.
     bool open(const std::string& path);
+    // Opens "settings.sqlite" in FileUtils' writable directory, as the first use would; in memory (false,
+    // logged) when no directory is set.
+    bool openDefault();
     // Commits what is pending and closes; the next call opens the default file again.
     void close();
     // The file in use ("" before the first use, ":memory:" when in memory).

@@ -62,7 +62,7 @@ bool GameApp::applicationDidFinishLaunching() {
     // logo's second run, so the title does not wait.
     engine::TextureCache::getInstance()->prefetch(bootImages());
     // Opened now, not before: making a fresh store waits on the disk, which the decoding need not.
-    if (!storePath_.empty()) engine::SettingsStore::getInstance()->open(storePath_);
+    engine::SettingsStore::getInstance()->openDefault();
     engine::RefPtr<engine::Scene> boot = engine::Scene::create();
     engine::RefPtr<BootLayer> layer = BootLayer::create();
     if (layer) boot->addChild(layer.get());

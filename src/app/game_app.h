@@ -14,11 +14,9 @@ class GameApp : public engine::Application, public lib::WriteSaveData {
     static constexpr float BASE_WIDTH = 640.0f;
     static constexpr float BASE_HEIGHT = 1136.0f;
 
-    // Frame interval, design resolution, the boot images' decoding, the store, and the boot scene. True.
+    // Frame interval, design resolution, the boot images' decoding, the store (in the data directory), and
+    // the boot scene. True.
     bool applicationDidFinishLaunching() override;
-    // The settings file to open at launch, once the boot images are decoding; none: the store opens its
-    // default file on first use.
-    void setStorePath(std::string path) { storePath_ = std::move(path); }
     // The images the logo and the title show first, in the order they are needed.
     static const std::vector<std::string>& bootImages();
     // Stops the frame loop, then pauses the music.
@@ -27,9 +25,6 @@ class GameApp : public engine::Application, public lib::WriteSaveData {
     void applicationWillEnterForeground() override;
     // Space shoots like a tap at the display centre.
     void onKeyDown(engine::Key key) override;
-
-  private:
-    std::string storePath_;
 };
 
 // The only child of the first scene: one frame of preloading and save upgrading, then the logo.

@@ -9,7 +9,6 @@
 #include "engine/log.h"
 #include "engine/memory.h"
 #include "engine/random.h"
-#include "engine/settings_store.h"
 #include "scene/process_state.h"
 
 namespace app {
@@ -19,7 +18,7 @@ namespace fs = std::filesystem;
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {}
 
 Runtime::~Runtime() {
-    resetProcessState();
+    lib::resetProcessState();
     engine::host::setVM(nullptr);
 }
 
@@ -46,8 +45,7 @@ bool Runtime::open() {
     if (!fs::is_directory(options_.assetDir))
         engine::log("assets: no asset directory at \"%s\"; pictures and sounds will be missing",
                     options_.assetDir.c_str());
-    // The game opens it as it launches.
-    game_.setStorePath((fs::path(dataDir) / engine::SettingsStore::kFileName).string());
+    // The game opens the store in the data directory as it launches, once its images are decoding.
     engine::AudioEngine::getInstance()->init(!options_.headless || options_.audio);
     if (options_.seed) engine::random::fixSeed(*options_.seed);
     engine::host::setHostClassPath(data::BuildConfig::HOST_CLASS);
@@ -60,10 +58,6 @@ void Runtime::step(int frames, float dt) {
     engine::Director* d = engine::Director::getInstance();
     for (int i = 0; i < frames && !d->isEnded(); ++i)
         d->mainLoop(dt);
-}
-
-void Runtime::resetProcessState() {
-    lib::resetProcessState();
 }
 
 }  // namespace app

@@ -34,8 +34,8 @@ class Runtime {
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // Sets the directories up, opens sound, installs the host and tells the game where its store is (opened
-    // as the game launches). False (logged) when the data directory is unusable.
+    // Sets the directories up (the game opens its store in the data one as it launches), opens sound and
+    // installs the host. False (logged) when the data directory is unusable.
     bool open();
     // Headless frames.
     void step(int frames, float dt);
@@ -46,9 +46,6 @@ class Runtime {
 
     // The asset directory to use when none is given: next to the program (build tree) or the install's.
     static std::string findAssetDir(const std::string& programPath);
-
-    // Back to a clean process state: scenes, singletons, caches, captures (tests).
-    static void resetProcessState();
 
   private:
     RuntimeOptions options_;

@@ -83,6 +83,16 @@ class ButtonTest : public FrameworkFixture {
         step();
     }
     static float scaleOf(BaseButton* b) { return b->getButtonImage()->getScaleX(); }
+    // A whole tap on the button that it must not take: it does not grow, sound or press.
+    template <class B>
+    void expectTapRefused(Pressable<B>* b) {
+        send(TouchPhase::Began, kAt);
+        EXPECT_FLOAT_EQ(scaleOf(b), 1.0f);
+        send(TouchPhase::Ended, kAt);
+        step(30);
+        EXPECT_EQ(sounds(), 0);
+        EXPECT_EQ(b->presses, 0);
+    }
 
     lib::BaseCheckTouch* dispatcher_ = nullptr;
     int sounds_ = 0;
@@ -274,12 +284,7 @@ TEST_F(ButtonTest, TheLockFollowsTheFlowStateFromTheFirstUpdateOn) {
 
     // Locked: no sound, no growth (the touch resets the scale), no press.
     b->setButtonScale(1.1f);
-    send(TouchPhase::Began, kAt);
-    EXPECT_FLOAT_EQ(scaleOf(b.get()), 1.0f);
-    send(TouchPhase::Ended, kAt);
-    step(30);
-    EXPECT_EQ(sounds(), 0);
-    EXPECT_EQ(b->presses, 0);
+    expectTapRefused(b.get());
 
     // Enabling the current state does not lift the lock; only a change of state does.
     b->addEnableState(State::FLOW_GAME_PLAY);
@@ -303,12 +308,7 @@ TEST_F(ButtonTest, DisabledOrDeadButtonsTakeNoTouch) {
     b->disableButton();
     EXPECT_TRUE(b->getDisableImage()->isVisible());
     EXPECT_TRUE(b->isDisableButton());
-    send(TouchPhase::Began, kAt);
-    EXPECT_FLOAT_EQ(scaleOf(b.get()), 1.0f);
-    send(TouchPhase::Ended, kAt);
-    step(30);
-    EXPECT_EQ(sounds(), 0);
-    EXPECT_EQ(b->presses, 0);
+    expectTapRefused(b.get());
 
     b->enableButton();
     EXPECT_FALSE(b->getDisableImage()->isVisible());

@@ -3,6 +3,7 @@
 #include "data/data_key.h"
 #include "engine/texture.h"
 #include "framework_fixture.h"
+#include "touch_probes.h"
 
 namespace framework_testing {
 namespace {
@@ -32,14 +33,6 @@ class Plain : public BaseContent {
     static RefPtr<Plain> create() { return engine::createWithInit<Plain>(); }
     using BaseContent::createContentImage;
     void executeContent(Vec2, const std::string&) override {}
-};
-
-class Area : public TouchArea {
-  public:
-    static RefPtr<Area> create() { return engine::createWithInit<Area>(); }
-    void touchBeginInfo(Vec2, int) override {}
-    void touchMoveInfo(Vec2, int) override {}
-    void touchEndInfo(Vec2, int) override {}
 };
 
 TEST(ContentTest, ImageSizeAndScaleFallBackFromTheSetValuesToTheImage) {

@@ -5,6 +5,7 @@
 #include "engine/headless_host.h"
 #include "engine/texture.h"
 #include "framework_fixture.h"
+#include "touch_probes.h"
 
 namespace framework_testing {
 namespace {
@@ -13,22 +14,6 @@ using engine::Color4B;
 using engine::RefPtr;
 using engine::Size;
 using engine::Vec2;
-
-class Area : public TouchArea {
-  public:
-    static RefPtr<Area> create() { return engine::createWithInit<Area>(); }
-    void touchBeginInfo(Vec2, int) override {}
-    void touchMoveInfo(Vec2, int) override {}
-    void touchEndInfo(Vec2, int) override {}
-};
-
-class Manager : public BaseManager {
-  public:
-    static RefPtr<Manager> create() { return engine::createWithInit<Manager>(); }
-    void touchBeginInfo(Vec2, int) override {}
-    void touchMoveInfo(Vec2, int) override {}
-    void touchEndInfo(Vec2, int) override {}
-};
 
 // A solid rectangle (a sprite without texture draws nothing).
 class Fill : public engine::Sprite {

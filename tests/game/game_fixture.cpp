@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "scene/process_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace game_testing {
@@ -26,7 +27,7 @@ void GameFixture::shutdown() {
 
 void GameFixture::launch(const std::string& assetDir) {
     shutdown();
-    app::Runtime::resetProcessState();
+    lib::resetProcessState();
     app::RuntimeOptions options;
     options.dataDir = dataDir_;
     options.assetDir = assetDir;

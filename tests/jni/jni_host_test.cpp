@@ -32,6 +32,7 @@
 #include "result/result_panel.h"
 #include "result/result_review.h"
 #include "scene/game_state.h"
+#include "scene/process_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -224,7 +225,7 @@ class GameOnJavaHostTest : public JniHostTest {
     void SetUp() override {
         JniHostTest::SetUp();
         if (HasFatalFailure()) return;
-        app::Runtime::resetProcessState();
+        lib::resetProcessState();
         app::RuntimeOptions options;
         options.dataDir = dataDir_;
         options.assetDir = HOOPSTREAK_TEST_ASSET_DIR;
