@@ -112,6 +112,29 @@ while IFS= read -r file; do
 done < <(git ls-files -co --exclude-standard -- 'engine/*' 'src/*' 'tools/*' 'tests/*' 'bench/*' 'fuzz/*' |
   grep -E '\.(h|cpp)$')
 
+# Every folder of src/ belongs to a layer, here and in the build's layer libraries (src/CMakeLists.txt),
+# which is what makes an include pointing up the layers fail to compile.
+for dir in src/*/; do
+  dir=${dir%/}
+  if [ -z "$(layer_of "$dir")" ]; then
+    echo "$dir: belongs to no layer (add it to layer_of here and to a layer in src/CMakeLists.txt)" >&2
+    failed=1
+  elif ! grep -qE "^hoopstreak_layer\(.*FOLDERS( [a-z]+)* ${dir#src/}( |\))" src/CMakeLists.txt; then
+    echo "$dir: in no layer library of src/CMakeLists.txt" >&2
+    failed=1
+  fi
+done
+
+# Actors are found by tag through the typed lookup (src/actor/find_actor.h), which logs a miss, never by a
+# bare tag-and-cast that silently does nothing.
+if casts=$(git ls-files -co --exclude-standard -- 'src/*' | grep -E '\.(h|cpp)$' | grep -v '^src/actor/find_actor\.h$' |
+  xargs perl -0777 -ne 'while (/dynamic_cast<[^>]+>\([^;]*?getChildByTag/g) { print "$ARGV\n"; }' | sort -u) &&
+  [ -n "$casts" ]; then
+  echo "a tag-and-cast outside lib::findChildByTag / Actor::findInScene in:" >&2
+  echo "$casts" | sed 's/^/  /' >&2
+  failed=1
+fi
+
 # tsort names every header of a loop it meets.
 if ! loops=$(tsort "$header_edges" 2>&1 >/dev/null); then
   echo "headers that include one another in a loop:" >&2
@@ -126,6 +149,6 @@ if ! loops=$(sort -u "$edges" | tsort 2>&1 >/dev/null); then
 fi
 
 if [ $failed -eq 0 ]; then
-  echo "check-layers: every include points down the layers; no include loops"
+  echo "check-layers: every include points down the layers; every src/ folder has a layer; no include loops or tag-and-casts"
 fi
 exit $failed

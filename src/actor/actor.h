@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "actor/confirm_function.h"
+#include "actor/find_actor.h"
 #include "actor/singleton_function.h"
 #include "data/state.h"
 #include "engine/node.h"
@@ -35,6 +36,11 @@ class Actor : public engine::Layer, public SingletonFunction, public lib::Displa
 
     // The scene layer: the first child of the topmost node above this actor.
     engine::Node* getScene() const;
+    // The scene's actor tagged `tag` as a T, or null (a miss is logged once).
+    template <class T>
+    T* findInScene(int tag) const {
+        return lib::findChildByTag<T>(getScene(), tag);
+    }
 
     // A creator or factory hands the actor a record after creation.
     virtual void setInitData(BaseBridgeData* data);

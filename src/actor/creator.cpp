@@ -17,10 +17,7 @@ void BaseCreator::initActor(Actor* actor) {
 
 void BaseCreator::addTouchCheck(Actor* actor) {
     if (!actor || !(actor->getAttribute() & data::CommonAttribute::ATTR_ACTOR_TOUCH)) return;
-    engine::Node* scene = getScene();
-    auto* touch = scene ? dynamic_cast<lib::BaseCheckTouch*>(
-                              scene->getChildByTag(data::CommonTag::COMMON_CLASS_CHECK_TOUCH))
-                        : nullptr;
+    auto* touch = findInScene<lib::BaseCheckTouch>(data::CommonTag::COMMON_CLASS_CHECK_TOUCH);
     auto* touchActor = dynamic_cast<TouchActor*>(actor);
     if (!touch || !touchActor) {
         engine::log("creator: no touch dispatcher for actor %d", actor->getTag());
@@ -31,10 +28,7 @@ void BaseCreator::addTouchCheck(Actor* actor) {
 
 void BaseCreator::addCollisionCheck(Actor* actor) {
     if (!actor || !(actor->getAttribute() & data::CommonAttribute::ATTR_ACTOR_COLLISION)) return;
-    engine::Node* scene = getScene();
-    auto* checker = scene ? dynamic_cast<lib::BaseCheckCollision*>(
-                                scene->getChildByTag(data::CommonTag::COMMON_CLASS_CHECK_COLLISIION))
-                          : nullptr;
+    auto* checker = findInScene<lib::BaseCheckCollision>(data::CommonTag::COMMON_CLASS_CHECK_COLLISIION);
     auto* participant = dynamic_cast<CollisionFunction*>(actor);
     if (!checker || !participant) {
         engine::log("creator: no collision checker for actor %d", actor->getTag());

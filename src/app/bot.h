@@ -19,10 +19,8 @@ class Bot {
         using T = data::GameTag;
         if (!gameLayer || lib::SingletonGameState::getInstance()->state() != data::State::FLOW_GAME_PLAY)
             return false;
-        auto* player =
-            dynamic_cast<game::GamePlayerManager*>(gameLayer->getChildByTag(T::GAME_CLASS_MANAGER_PLAYER));
-        auto* gauge =
-            dynamic_cast<game::GamePowerGaugeUI*>(gameLayer->getChildByTag(T::GAME_CLASS_UI_POWER_GAUGE));
+        auto* player = lib::findChildByTag<game::GamePlayerManager>(gameLayer, T::GAME_CLASS_MANAGER_PLAYER);
+        auto* gauge = lib::findChildByTag<game::GamePowerGaugeUI>(gameLayer, T::GAME_CLASS_UI_POWER_GAUGE);
         if (!player || !gauge || player->isShooting()) return false;
         // The tap is taken at the start of the next frame, before the marker moves again: judge it where it
         // is.

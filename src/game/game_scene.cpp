@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "game/game_tags.h"
+#include "game/level_handler.h"
 #include "game/pause_menu.h"
 #include "game/player.h"
 #include "game/player_manager.h"

@@ -3,8 +3,6 @@
 #include <string>
 
 #include "engine/sprite.h"
-#include "game/game_tags.h"
-#include "text/text_actor.h"
 
 namespace game {
 
@@ -47,14 +45,14 @@ void GamePlayerImageDelegate::setLimitData(bool hit) {
 }
 
 int GamePlayerImageDelegate::isImageInfo(int index) const {
-    if (index == CHANGE_IMAGE_POINT) return 2;
-    if (index == 9) return 3;
-    return 0;
+    if (index == CHANGE_IMAGE_POINT) return EVENT_SCORE;
+    if (index == NICE_SHOT_IMAGE_POINT) return EVENT_NICE_SHOT;
+    return EVENT_NONE;
 }
 
 int GamePlayerImageDelegate::updateImage(float dt) {
     elapsed_ += dt;
-    if (elapsed_ < frameTime_) return 0;
+    if (elapsed_ < frameTime_) return EVENT_NONE;
     if (changePlayerImage(index_)) {
         const int old = index_;
         ++index_;
@@ -67,43 +65,7 @@ int GamePlayerImageDelegate::updateImage(float dt) {
     limit_ = LIMIT_IMAGE_NORMAL;
     frameTime_ = SPEED_IMAGE_NORMAL;
     elapsed_ = SPEED_IMAGE_NORMAL;  // entry 0 shows on the very next frame
-    return 1;
-}
-
-// --- GameLevelHandler -------------------------------------------------------------------------------
-
-bool GameLevelHandler::init() {
-    if (!Actor::init()) return false;
-    initTag(data::GameTag::GAME_CLASS_HANDLER_LEVEL);
-    addEnableState(data::State::FLOW_GAME_PLAY);
-    schedule(&GameLevelHandler::updateGame);
-    return true;
-}
-
-int GameLevelHandler::targetLevel(int count) {
-    int start = 0;
-    for (int k = 0; k < 10; ++k) {
-        const int next = start + NUM_LEVEL_SCORE_NUM * ARRAY_SCORE_NUM[k];
-        if (count < next) return NUM_LEVEL_SCORE_NUM * k + (count - start) / ARRAY_SCORE_NUM[k] + 1;
-        start = next;
-    }
-    return MAX_LEVEL;
-}
-
-bool GameLevelHandler::isLevelUp(int count) {
-    if (count == lastCount_) return false;
-    lastCount_ = count;
-    return level_ < targetLevel(count);
-}
-
-void GameLevelHandler::updateGame(float) {
-    if (!isStateRegister()) return;
-    engine::Node* scene = getScene();
-    auto* counter =
-        scene ? dynamic_cast<BaseTextInfo*>(scene->getChildByTag(data::GameTag::GAME_CLASS_TEXT_TIME))
-              : nullptr;
-    if (!counter) return;
-    if (isLevelUp(counter->getNumData())) ++level_;
+    return EVENT_BACK_TO_IDLE;
 }
 
 }  // namespace game

@@ -32,11 +32,7 @@ bool GamePlayerManager::init() {
 void GamePlayerManager::touchBeginInfo(engine::Vec2 location, int) {
     if (!isStateRegister(data::State::FLOW_GAME_PLAY) || !isTouchArea(location)) return;
     if (!shooting_) lib::Sound::playSound(data::SoundData::SOUND_THROW);
-    engine::Node* scene = getScene();
-    auto* gauge =
-        scene
-            ? dynamic_cast<GamePowerGaugeUI*>(scene->getChildByTag(data::GameTag::GAME_CLASS_UI_POWER_GAUGE))
-            : nullptr;
+    auto* gauge = findInScene<GamePowerGaugeUI>(data::GameTag::GAME_CLASS_UI_POWER_GAUGE);
     const bool hit = gauge && gauge->isEnableArea();
     if (gauge) gauge->gaugeAccess(false, hit);
     if (delegate_) delegate_->setLimitData(hit);
@@ -48,27 +44,24 @@ void GamePlayerManager::updateInfo(int event) {
     engine::Node* scene = getScene();
     if (!scene) return;
     switch (event) {
-        case 1:
+        case GamePlayerImageDelegate::EVENT_BACK_TO_IDLE:
             if (!hit_) {
                 getState()->changeState(data::State::FLOW_GAME_CLEAR);
                 lib::Sound::playSound(data::SoundData::SOUND_FAIL);
             } else if (shooting_) {
-                if (auto* gauge = dynamic_cast<GamePowerGaugeUI*>(
-                        scene->getChildByTag(data::GameTag::GAME_CLASS_UI_POWER_GAUGE))) {
+                if (auto* gauge = findInScene<GamePowerGaugeUI>(data::GameTag::GAME_CLASS_UI_POWER_GAUGE)) {
                     gauge->gaugeAccess(true, true);
                     gauge->createEnableArea();
                 }
                 shooting_ = false;
             }
             break;
-        case 2:
-            if (auto* counter =
-                    dynamic_cast<BaseTextInfo*>(scene->getChildByTag(data::GameTag::GAME_CLASS_TEXT_TIME)))
+        case GamePlayerImageDelegate::EVENT_SCORE:
+            if (auto* counter = findInScene<BaseTextInfo>(data::GameTag::GAME_CLASS_TEXT_TIME))
                 counter->updateInfo(1);
             break;
-        case 3:
-            if (auto* effects = dynamic_cast<BaseCreator*>(
-                    scene->getChildByTag(data::GameTag::GAME_CLASS_CREATOR_EFFECT))) {
+        case GamePlayerImageDelegate::EVENT_NICE_SHOT:
+            if (auto* effects = findInScene<BaseCreator>(data::GameTag::GAME_CLASS_CREATOR_EFFECT)) {
                 engine::RefPtr<Actor> effect =
                     effects->createActor(data::GameTag::GAME_CLASS_EFFECT_NICE_SHOT);
                 if (effect) scene->addChild(effect.get());

@@ -4,7 +4,7 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "game/game_tags.h"
-#include "game/player.h"
+#include "game/level_handler.h"
 
 namespace game {
 namespace {
@@ -12,6 +12,12 @@ namespace {
 constexpr float kTrack = data::GaugeConstData::SIZE_GAUGE_HEIGHT;
 constexpr float kHalfTrack = kTrack * 0.5f;
 constexpr float kHalfBall = data::GaugeConstData::SIZE_GAUGE_BALL * 0.5f;
+
+// The run's level, from the scene's level handler (1 before it exists).
+int levelOf(const Actor* actor) {
+    auto* handler = actor->findInScene<GameLevelHandler>(data::GameTag::GAME_CLASS_HANDLER_LEVEL);
+    return handler ? handler->getLevel() : 1;
+}
 
 }  // namespace
 
@@ -28,9 +34,9 @@ bool GamePowerGaugeUI::init() {
 
 bool GamePowerGaugeUI::isEnableArea() {
     auto* area =
-        dynamic_cast<GameGaugeEnableArea*>(getChildByTag(data::GameTag::GAME_CLASS_UI_GAUGE_ENABLE_AREA));
+        lib::findChildByTag<GameGaugeEnableArea>(this, data::GameTag::GAME_CLASS_UI_GAUGE_ENABLE_AREA);
     auto* ball =
-        dynamic_cast<GameGaugeBallContent*>(getChildByTag(data::GameTag::GAME_CLASS_UI_GAUGE_BALL_CONTENT));
+        lib::findChildByTag<GameGaugeBallContent>(this, data::GameTag::GAME_CLASS_UI_GAUGE_BALL_CONTENT);
     if (!area || !ball) return false;
     const float s = area->getAreaSize();
     const float c = area->getPositionY();
@@ -39,14 +45,14 @@ bool GamePowerGaugeUI::isEnableArea() {
 }
 
 void GamePowerGaugeUI::gaugeAccess(bool moving, bool blink) {
-    if (auto* ball = dynamic_cast<GameGaugeBallContent*>(
-            getChildByTag(data::GameTag::GAME_CLASS_UI_GAUGE_BALL_CONTENT)))
+    if (auto* ball =
+            lib::findChildByTag<GameGaugeBallContent>(this, data::GameTag::GAME_CLASS_UI_GAUGE_BALL_CONTENT))
         ball->gaugeAccess(moving, blink);
 }
 
 void GamePowerGaugeUI::createEnableArea() {
     if (auto* area =
-            dynamic_cast<GameGaugeEnableArea*>(getChildByTag(data::GameTag::GAME_CLASS_UI_GAUGE_ENABLE_AREA)))
+            lib::findChildByTag<GameGaugeEnableArea>(this, data::GameTag::GAME_CLASS_UI_GAUGE_ENABLE_AREA))
         area->createEnableArea();
 }
 
@@ -67,13 +73,7 @@ bool GameGaugeEnableArea::init() {
 }
 
 float GameGaugeEnableArea::calcAreaScale() {
-    int level = 1;
-    if (engine::Node* scene = getScene())
-        if (auto* h = dynamic_cast<GameLevelHandler*>(
-                scene->getChildByTag(data::GameTag::GAME_CLASS_HANDLER_LEVEL)))
-            level = h->getLevel();
-    float size = SCALE_START_AREA - static_cast<float>(level - 1) * SCALE_STEP_AREA;
-    return size < SCALE_MIN_AREA ? SCALE_MIN_AREA : size;
+    return rules::bandAt(levelOf(this)).scale;
 }
 
 float GameGaugeEnableArea::selectEnablePos(float size) {
@@ -91,11 +91,15 @@ void GameGaugeEnableArea::calcPartitionPos(float size) {
 }
 
 void GameGaugeEnableArea::createEnableArea() {
-    size_ = calcAreaScale();
+    const rules::Band band = rules::bandAt(levelOf(this));
+    size_ = band.scale;
     const float centre = selectEnablePos(size_);
     calcPartitionPos(size_);
     setPosition(0, centre);
-    if (area_) area_->setScaleY(size_);
+    if (area_) {
+        area_->setScaleY(size_);
+        area_->setColor(band.tint);
+    }
 }
 
 // --- GameGaugeBallContent ---------------------------------------------------------------------------
@@ -118,19 +122,11 @@ void GameGaugeBallContent::gaugeAccess(bool moving, bool blink) {
     blink_ = blink;
 }
 
-int GameGaugeBallContent::currentLevel() const {
-    engine::Node* scene = getScene();
-    auto* h =
-        scene ? dynamic_cast<GameLevelHandler*>(scene->getChildByTag(data::GameTag::GAME_CLASS_HANDLER_LEVEL))
-              : nullptr;
-    return h ? h->getLevel() : 1;
-}
-
 float GameGaugeBallContent::calcBallSpeed() {
-    const int level = currentLevel();
+    const int level = levelOf(this);
     if (level == cachedLevel_) return speed_;
     cachedLevel_ = level;
-    const float a = SPEED_BALL_NORMAL + static_cast<float>(level - 1) * SPEED_BALL_STEP;
+    const float a = rules::markerSpeedAt(level);
     return speed_ < 0 ? -a : a;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "actor/actor.h"
+#include "game/run_rules.h"
 
 namespace engine {
 class Sprite;
@@ -24,9 +25,9 @@ class GamePowerGaugeUI : public Actor {
 
 class GameGaugeEnableArea : public Actor {
   public:
-    static constexpr float SCALE_START_AREA = 0.3f;
-    static constexpr float SCALE_STEP_AREA = 0.015f;
-    static constexpr float SCALE_MIN_AREA = 0.05f;
+    static constexpr float SCALE_START_AREA = rules::BAND_SCALE_START;
+    static constexpr float SCALE_STEP_AREA = rules::BAND_SCALE_STEP;
+    static constexpr float SCALE_MIN_AREA = rules::BAND_SCALE_MIN;
 
     static engine::RefPtr<GameGaugeEnableArea> create() {
         return engine::createWithInit<GameGaugeEnableArea>();
@@ -50,8 +51,8 @@ class GameGaugeEnableArea : public Actor {
 
 class GameGaugeBallContent : public Actor {
   public:
-    static constexpr float SPEED_BALL_NORMAL = 10.0f;
-    static constexpr float SPEED_BALL_STEP = 1.2f;
+    static constexpr float SPEED_BALL_NORMAL = rules::MARKER_SPEED_START;  // design units per frame
+    static constexpr float SPEED_BALL_STEP = rules::MARKER_SPEED_STEP;
 
     static engine::RefPtr<GameGaugeBallContent> create() {
         return engine::createWithInit<GameGaugeBallContent>();
@@ -72,8 +73,6 @@ class GameGaugeBallContent : public Actor {
     engine::Sprite* getShine() const { return shine_; }
 
   private:
-    int currentLevel() const;
-
     engine::Sprite* ball_ = nullptr;
     engine::Sprite* shine_ = nullptr;
     bool moving_ = true;

@@ -7,6 +7,7 @@
 #include "engine/action.h"
 #include "engine/sprite.h"
 #include "game/game_tags.h"
+#include "game/run_rules.h"
 #include "scene/game_state.h"
 #include "sound/sound.h"
 #include "text/text_sprite.h"
@@ -107,7 +108,7 @@ void GameTimeText::updateInfo(int add) {
     count_ += add;
     setNumData(count_);
     updateTextInfo(DATA_KIND_NUM);
-    if (count_ != 0 && count_ % 5 == 0) writeBoolData(data::DataKey::DATAKEY_BOOL_EYECATCH_SUCCESS_NUM, true);
+    if (rules::isEyeCatchShot(count_)) writeBoolData(data::DataKey::DATAKEY_BOOL_EYECATCH_SUCCESS_NUM, true);
 }
 
 void GameTimeText::updateInfo(const std::string& value) {

@@ -123,11 +123,8 @@ void GameSuccessNumEyecatch::endEyecatchAction() {
 }
 
 void GameSuccessNumEyecatch::updateSuccessText() {
-    engine::Node* scene = getScene();
-    auto* counter =
-        scene ? dynamic_cast<BaseTextInfo*>(scene->getChildByTag(data::GameTag::GAME_CLASS_TEXT_TIME))
-              : nullptr;
-    auto* text = dynamic_cast<BaseTextInfo*>(getChildByTag(data::GameTag::GAME_CLASS_TEXT_SUCCESS_NUM));
+    auto* counter = findInScene<BaseTextInfo>(data::GameTag::GAME_CLASS_TEXT_TIME);
+    auto* text = lib::findChildByTag<BaseTextInfo>(this, data::GameTag::GAME_CLASS_TEXT_SUCCESS_NUM);
     if (counter && text) text->updateInfo(counter->getNumData());
 }
 

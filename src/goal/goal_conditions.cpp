@@ -163,9 +163,7 @@ void GoalConditionClearLabel::updateGame(float) {
 namespace {
 
 BaseManager* stampManagerOf(engine::Node* scene) {
-    return scene
-               ? dynamic_cast<BaseManager*>(scene->getChildByTag(GoalTag::GOAL_CLASS_MANAGER_CONDITION_CLEAR))
-               : nullptr;
+    return lib::findChildByTag<BaseManager>(scene, GoalTag::GOAL_CLASS_MANAGER_CONDITION_CLEAR);
 }
 
 // A stamp on show whose action has not finished.

@@ -63,10 +63,7 @@ engine::Vec2 GoalMedalLabel::calcPosition(int index) const {
 void GoalMedalLabel::overClearPercent() {
     const bool presented =
         getRead()->readBoolMultiData(DataKey::DATAKEY_BOOL_MULTI_PLAYERDATA_GOAL_MEDAL, 1, index_);
-    engine::Node* scene = getScene();
-    auto* keeper = scene ? dynamic_cast<gamedata::GameDataGoalKeeper*>(
-                               scene->getChildByTag(data::GameDataTag::GAMEDATA_CLASS_KEEPER_GOAL))
-                         : nullptr;
+    auto* keeper = findInScene<gamedata::GameDataGoalKeeper>(data::GameDataTag::GAMEDATA_CLASS_KEEPER_GOAL);
     if (!keeper) {
         engine::log("goal medal: no goal keeper; medal %d not shown", index_);
         setVisible(false);
@@ -190,9 +187,7 @@ void GoalMedalMessage::setInitData(BaseBridgeData* data) {
 namespace {
 
 BaseActionFactory* starEffectOf(engine::Node* scene) {
-    return scene
-               ? dynamic_cast<BaseActionFactory*>(scene->getChildByTag(GoalTag::GOAL_CLASS_EFFECT_MEDAL_STAR))
-               : nullptr;
+    return lib::findChildByTag<BaseActionFactory>(scene, GoalTag::GOAL_CLASS_EFFECT_MEDAL_STAR);
 }
 
 }  // namespace
@@ -262,9 +257,7 @@ bool GoalMedalActionHandler::init() {
 }
 
 int GoalMedalActionHandler::isUntilMedalAction() {
-    engine::Node* scene = getScene();
-    auto* manager =
-        scene ? dynamic_cast<BaseManager*>(scene->getChildByTag(GoalTag::GOAL_CLASS_MANAGER_MEDAL)) : nullptr;
+    auto* manager = findInScene<BaseManager>(GoalTag::GOAL_CLASS_MANAGER_MEDAL);
     if (!manager) return data::INIT_VALUE_INT;
     Actor* label = manager->findContentChild(
         [](Actor* a) { return !a->isConfirmEnd(GameConstData::CONFIRM_GOAL_MEDAL_ACTION); });

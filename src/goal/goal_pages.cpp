@@ -48,8 +48,7 @@ void setUpManager(BaseManager* m, int tag, int state) {
     m->addEnableState(state);
 }
 
-bool isChangeDone(engine::Node* manager) {
-    auto* m = dynamic_cast<BaseManager*>(manager);
+bool isChangeDone(BaseManager* m) {
     if (!m) return true;
     return !m->findContentChild(
         [](Actor* content) { return !content->isConfirmEnd(GameConstData::CONFIRM_GOAL_CHANGE); });
@@ -183,8 +182,7 @@ bool GoalConditionFactory::init() {
 }
 
 engine::RefPtr<Actor> GoalConditionFactory::createCondition(int tag, int managerTag, BaseCreator* creator) {
-    engine::Node* scene = getScene();
-    auto* manager = scene ? dynamic_cast<BaseManager*>(scene->getChildByTag(managerTag)) : nullptr;
+    auto* manager = findInScene<BaseManager>(managerTag);
     if (!manager) {
         engine::log("goal factory: no manager %d for tag %d", managerTag, tag);
         return nullptr;
@@ -194,12 +192,8 @@ engine::RefPtr<Actor> GoalConditionFactory::createCondition(int tag, int manager
 
 bool GoalConditionFactory::prepareContentFactory(int count) {
     if (count >= GameConstData::NUM_GOAL_PAGE * GameConstData::NUM_GOAL_PAGE_CONDITION) return true;
-    engine::Node* scene = getScene();
-    auto* creator =
-        scene ? dynamic_cast<BaseCreator*>(scene->getChildByTag(GoalTag::GOAL_CLASS_CREATOR_UI)) : nullptr;
-    auto* builder = scene ? dynamic_cast<BaseContentAddBridgeData*>(
-                                scene->getChildByTag(GoalTag::GOAL_CLASS_ADDDATA_CONDITION))
-                          : nullptr;
+    auto* creator = findInScene<BaseCreator>(GoalTag::GOAL_CLASS_CREATOR_UI);
+    auto* builder = findInScene<BaseContentAddBridgeData>(GoalTag::GOAL_CLASS_ADDDATA_CONDITION);
     if (!creator || !builder) {
         // Without them no row can be made; ending here lets the scene open instead of waiting for ever.
         engine::log("goal factory: no UI creator or condition data; %d of the rows made", count);
@@ -236,10 +230,7 @@ engine::Vec2 GoalConditionAddBridgeData::calcPosition(int index) {
 BaseContentBridgeData* GoalConditionAddBridgeData::addContentBridgeData(BaseContentBridgeData* record,
                                                                         int index) {
     auto* condition = dynamic_cast<GoalConditionBridgeData*>(record);
-    engine::Node* scene = getScene();
-    auto* keeper = scene ? dynamic_cast<gamedata::GameDataGoalKeeper*>(
-                               scene->getChildByTag(data::GameDataTag::GAMEDATA_CLASS_KEEPER_GOAL))
-                         : nullptr;
+    auto* keeper = findInScene<gamedata::GameDataGoalKeeper>(data::GameDataTag::GAMEDATA_CLASS_KEEPER_GOAL);
     if (!condition || !keeper) {
         engine::log("goal condition data: no record or no goal keeper for condition %d", index);
         return record;
@@ -266,10 +257,10 @@ void GoalChangeFinishHandler::updateGame(float) {
     if (!isStateRegister()) return;
     engine::Node* scene = getScene();
     if (!scene) return;
-    auto* label = dynamic_cast<Actor*>(scene->getChildByTag(GoalTag::GOAL_CLASS_LABEL_PAGE));
+    auto* label = lib::findChildByTag<Actor>(scene, GoalTag::GOAL_CLASS_LABEL_PAGE);
     if (label && !label->isConfirmEnd(GameConstData::CONFIRM_GOAL_CHANGE)) return;
-    if (!isChangeDone(scene->getChildByTag(GoalTag::GOAL_CLASS_MANAGER_CONDITION)) ||
-        !isChangeDone(scene->getChildByTag(GoalTag::GOAL_CLASS_MANAGER_CONDITION_CLEAR)))
+    if (!isChangeDone(lib::findChildByTag<BaseManager>(scene, GoalTag::GOAL_CLASS_MANAGER_CONDITION)) ||
+        !isChangeDone(lib::findChildByTag<BaseManager>(scene, GoalTag::GOAL_CLASS_MANAGER_CONDITION_CLEAR)))
         return;
     getState()->changeState(State::FLOW_GOAL_START);
 }

@@ -30,8 +30,8 @@ bool ResultGoalUpdateHandler::isAllConfirmEnd() {
     engine::Node* scene = getScene();
     engine::Node* panel = scene ? scene->getChildByTag(data::GameTag::GAME_CLASS_SCENE_RESULT) : nullptr;
     if (!panel) return false;
-    auto* clear = dynamic_cast<Actor*>(panel->getChildByTag(ResultTag::RESULT_CLASS_TEXT_CLEAR_TIME));
-    auto* plays = dynamic_cast<Actor*>(panel->getChildByTag(ResultTag::RESULT_CLASS_TEXT_PLAY_NUM));
+    auto* clear = lib::findChildByTag<Actor>(panel, ResultTag::RESULT_CLASS_TEXT_CLEAR_TIME);
+    auto* plays = lib::findChildByTag<Actor>(panel, ResultTag::RESULT_CLASS_TEXT_PLAY_NUM);
     return clear && plays && clear->isConfirmEnd(GameConstData::CONFIRM_RESULT) &&
            plays->isConfirmEnd(GameConstData::CONFIRM_RESULT);
 }
@@ -46,10 +46,7 @@ bool ResultGoalUpdateHandler::isUpdateCondition(gamedata::GameDataGoalKeeper* ke
 void ResultGoalUpdateHandler::updateGame(float) {
     // Never before the run's totals are stored.
     if (!isStateRegister() || !isAllConfirmEnd()) return;
-    engine::Node* scene = getScene();
-    auto* keeper = scene ? dynamic_cast<gamedata::GameDataGoalKeeper*>(
-                               scene->getChildByTag(data::GameDataTag::GAMEDATA_CLASS_KEEPER_GOAL))
-                         : nullptr;
+    auto* keeper = findInScene<gamedata::GameDataGoalKeeper>(data::GameDataTag::GAMEDATA_CLASS_KEEPER_GOAL);
     if (!keeper) {
         engine::log("result: no goal keeper in the scene; goals are not updated after this run");
     } else {

@@ -144,9 +144,7 @@ void ResultBestTimeText::updateInfo(int) {
     if (best < run) {
         engine::Node* scene = getScene();
         engine::Node* panel = scene ? scene->getChildByTag(data::GameTag::GAME_CLASS_SCENE_RESULT) : nullptr;
-        if (auto* stars = panel ? dynamic_cast<ResultStarEffect*>(
-                                      panel->getChildByTag(ResultTag::RESULT_CLASS_EFFECT_STAR))
-                                : nullptr)
+        if (auto* stars = lib::findChildByTag<ResultStarEffect>(panel, ResultTag::RESULT_CLASS_EFFECT_STAR))
             stars->startAction();
         lib::Sound::playSound(data::SoundData::SOUND_RESULT_NEWRECORD);
         if (engine::Node* label =

@@ -29,9 +29,7 @@ void ResultReviewHandler::updateGame(float) {
     if (!isStateRegister()) return;
     engine::Node* scene = getScene();
     engine::Node* panel = scene ? scene->getChildByTag(data::GameTag::GAME_CLASS_SCENE_RESULT) : nullptr;
-    auto* plays =
-        panel ? dynamic_cast<BaseTextInfo*>(panel->getChildByTag(ResultTag::RESULT_CLASS_TEXT_PLAY_NUM))
-              : nullptr;
+    auto* plays = lib::findChildByTag<BaseTextInfo>(panel, ResultTag::RESULT_CLASS_TEXT_PLAY_NUM);
     if (!plays || !plays->isConfirmEnd(data::GameConstData::CONFIRM_RESULT)) return;
     playNum_ = plays->getNumData();
     unschedule(&ResultReviewHandler::updateGame);

@@ -1,5 +1,7 @@
 #include "scene/game_state.h"
 
+#include "actor/find_actor.h"
+
 #include "engine/director.h"
 #include "engine/log.h"
 
@@ -88,7 +90,8 @@ void SingletonChangeScene::pauseTimer() {
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
     if (!running || running->getChildrenCount() == 0) return;
     engine::Node* layer = running->getChildren().front().get();
-    auto* timer = dynamic_cast<SceneTimer*>(layer->getChildByTag(data::CommonTag::COMMON_CLASS_GAME_TIMER));
+    // The logo has no play-time timer.
+    auto* timer = findChildByTag<SceneTimer>(layer, data::CommonTag::COMMON_CLASS_GAME_TIMER, Miss::Expected);
     if (timer) timer->saveSpendTime();
 }
 

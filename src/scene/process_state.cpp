@@ -1,5 +1,6 @@
 #include "scene/process_state.h"
 
+#include "actor/find_actor.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/random.h"
@@ -21,6 +22,7 @@ void resetProcessState() {
     engine::AudioEngine::getInstance()->end();
     engine::SettingsStore::getInstance()->close();
     engine::random::clearFixedSeed();
+    resetMissingActorReports();
 }
 
 }  // namespace lib

@@ -14,9 +14,8 @@ bool isSet(engine::Vec2 p) {
 }
 
 ScrollWorkingBarAndManager* linkIn(engine::Node* scene) {
-    if (!scene) return nullptr;
-    return dynamic_cast<ScrollWorkingBarAndManager*>(
-        scene->getChildByTag(data::CommonTag::COMMON_CLASS_SCROLL_WORKING_BAR_AND_MANAGER));
+    return lib::findChildByTag<ScrollWorkingBarAndManager>(
+        scene, data::CommonTag::COMMON_CLASS_SCROLL_WORKING_BAR_AND_MANAGER);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "engine/sprite.h"
 #include "game/game_tags.h"
+#include "game/level_handler.h"
 #include "game/player.h"
 #include "game/player_manager.h"
 #include "game/power_gauge.h"

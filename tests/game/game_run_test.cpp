@@ -182,6 +182,11 @@ TEST_F(GameRunTest, LevelsRaiseTheSpeedAndShrinkTheBandAndTheSpeedKeepsItsDirect
         step();  // the marker takes the new level's speed in its own step
         EXPECT_NEAR(band()->calcAreaScale(), c.band, 1e-6) << "count " << c.count;
         EXPECT_NEAR(std::abs(b->getBallSpeed()), c.speed, 1e-4) << "count " << c.count;
+        // A new band is drawn as the rules say for the level: its picture's height and tint.
+        band()->createEnableArea();
+        const engine::Node* picture = band()->getChildren().front().get();
+        EXPECT_NEAR(picture->getScaleY(), c.band, 1e-6) << "count " << c.count;
+        EXPECT_EQ(picture->getColor(), game::rules::bandAt(c.level).tint) << "count " << c.count;
     }
 }
 
