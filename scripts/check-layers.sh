@@ -16,13 +16,20 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+# The screens are the folders the game's flow table lists (the build reads the same line).
+screens=" $(sed -n 's|.*screen-folders: *||p' src/app/flow_table.cpp) "
+[ "$screens" != "  " ] || { echo "src/app/flow_table.cpp names no screen folders" >&2; exit 1; }
+
 layer_of() {
+  if [[ $1 == src/* && $1 != src/*/* && $screens == *" ${1#src/} "* ]]; then
+    echo 4
+    return
+  fi
   case $1 in
     engine | engine/*) echo 0 ;;
     src/data) echo 1 ;;
     src/scene | src/actor | src/save | src/text | src/sound | src/native | src/tool) echo 2 ;;
     src/gamedata | src/widget | src/commongame) echo 3 ;;
-    src/title | src/game | src/result | src/goal) echo 4 ;;
     src/app | src) echo 5 ;;
     *) echo "" ;;
   esac
@@ -117,9 +124,10 @@ done < <(git ls-files -co --exclude-standard -- 'engine/*' 'src/*' 'tools/*' 'te
 for dir in src/*/; do
   dir=${dir%/}
   if [ -z "$(layer_of "$dir")" ]; then
-    echo "$dir: belongs to no layer (add it to layer_of here and to a layer in src/CMakeLists.txt)" >&2
+    echo "$dir: belongs to no layer (a screen is listed in src/app/flow_table.cpp; other folders in layer_of here and in src/CMakeLists.txt)" >&2
     failed=1
-  elif ! grep -qE "^hoopstreak_layer\(.*FOLDERS( [a-z]+)* ${dir#src/}( |\))" src/CMakeLists.txt; then
+  elif [ "$(layer_of "$dir")" != 4 ] &&
+    ! grep -qE "^hoopstreak_layer\(.*FOLDERS( [a-z]+)* ${dir#src/}( |\))" src/CMakeLists.txt; then
     echo "$dir: in no layer library of src/CMakeLists.txt" >&2
     failed=1
   fi

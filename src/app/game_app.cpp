@@ -2,32 +2,19 @@
 
 #include <ctime>
 
+#include "app/flow_table.h"
 #include "data/data_key.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "engine/texture.h"
-#include "game/game_scene.h"
 #include "gamedata/init_save_data.h"
-#include "goal/goal_scene.h"
 #include "save/init_save_data.h"
 #include "scene/game_state.h"
-#include "scene/logo_scene.h"
 #include "sound/sound.h"
-#include "title/title_scene.h"
 
 namespace {
-
-// Every scene the game can switch to, with the flow state its building starts in.
-void registerScenes() {
-    using T = data::ChangeSceneData;
-    using data::State;
-    T::registerScene(T::SCENE_KIND_LOGO, State::FLOW_LOGO_CREATE_CLASS, &logo::LogoScene::createScene);
-    T::registerScene(T::SCENE_KIND_TITLE, State::FLOW_TITLE_CREATE_CLASS, &title::TitleScene::createScene);
-    T::registerScene(T::SCENE_KIND_GAME, State::FLOW_GAME_CREATE_CLASS, &game::GameScene::createScene);
-    T::registerScene(T::SCENE_KIND_GOAL, State::FLOW_GOAL_CREATE_CLASS, &goal::GoalScene::createScene);
-}
 
 engine::RefPtr<lib::GameSaveInitialiser> makeGameInitialiser() {
     return data::InitSaveData::create();
@@ -52,7 +39,7 @@ const std::vector<std::string>& GameApp::bootImages() {
 }
 
 bool GameApp::applicationDidFinishLaunching() {
-    registerScenes();
+    app::flow::registerScenes();
     lib::InitBaseSaveData::setGameInitialiser(&makeGameInitialiser);
     engine::Director* d = engine::Director::getInstance();
     d->setDisplayStats(false);

@@ -1,9 +1,9 @@
-#include "data/change_scene_data.h"
+#include "scene/change_scene_data.h"
 
 #include <array>
 
 #include "engine/log.h"
-#include "scene/game_state.h"
+#include "scene/flow_state.h"
 
 namespace data {
 
@@ -14,7 +14,7 @@ struct Entry {
     ChangeSceneData::SceneFactory factory = nullptr;
 };
 
-constexpr int kKinds = ChangeSceneData::SCENE_KIND_GOAL + 1;
+constexpr int kKinds = ChangeSceneData::SCENE_KIND_COUNT;
 
 std::array<Entry, kKinds>& table() {
     static std::array<Entry, kKinds> entries;

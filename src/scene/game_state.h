@@ -1,27 +1,11 @@
-// The one global flow state, and scene switching with its change lock.
+// Scene switching with its change lock (and, through flow_state.h, the one global flow state).
 #pragma once
 
-#include "data/change_scene_data.h"
 #include "data/state.h"
+#include "scene/change_scene_data.h"
+#include "scene/flow_state.h"
 
 namespace lib {
-
-class SingletonGameState {
-  public:
-    static SingletonGameState* getInstance();
-    // Back to the start (tests).
-    static void resetInstance();
-
-    // No checks, no notification: readers poll it.
-    void changeState(int state) { state_ = state; }
-    // For the end of an animation: moves on only if the flow is still where the animation began, so a
-    // late end cannot pull the game back. False, with a log line, when the state has moved on.
-    bool changeStateFrom(int from, int to);
-    int state() const { return state_; }
-
-  private:
-    int state_ = 0;
-};
 
 // A scene's timer: what it has counted is saved before its scene is replaced or popped. The change-scene
 // singleton finds it by the common timer tag, without knowing the timer's class.

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <utility>
 
 #include "app/bot.h"
+#include "app/flow_table.h"
 #include "data/data_key.h"
 #include "engine/director.h"
 #include "engine/settings_store.h"
@@ -38,106 +38,6 @@ constexpr size_t kRecentInputs = 50;
 // Slack on every timed state: a state seen first at the end of a frame, an action that starts a frame
 // after its state.
 constexpr double kMargin = 0.15;
-
-// The longest a state lasts on its own, from the actions and constants that end it; < 0 for states
-// that wait for a touch.
-double longestStay(int state) {
-    switch (state) {
-        case S::FLOW_LOGO_CREATE_CLASS:
-        case S::FLOW_LOGO_LOAD:
-        case S::FLOW_TITLE_CREATE_CLASS:
-        case S::FLOW_TITLE_LOAD:
-        case S::FLOW_GAME_CREATE_CLASS:
-        case S::FLOW_GAME_LOAD:
-        case S::FLOW_GOAL_CREATE_CLASS:
-        case S::FLOW_GOAL_LOAD:
-            return 1.0;  // building takes a few frames (the goal rows one a frame)
-        case S::FLOW_LOGO_START:
-            return 1.0;  // the logo's one second
-        case S::FLOW_GAME_START:
-            return game::GameCountDownUI::NUM_COUNTDOWN * 1.0;  // one second a number
-        case S::FLOW_GAME_EYECATCH_NUM:
-            return 0.1 + 0.6 + 0.1;  // the banner moves in, stays, moves out
-        case S::FLOW_GAME_CLEAR:
-            return 0.5 + 0.2 + 0.1 + 0.1 + 0.1 + 0.05 + 0.5;  // the finish banner's bounce
-        case S::FLOW_GOAL_CHANGE:
-            return 0.1;  // the rows and stamps refresh in a frame
-        case S::FLOW_GOAL_CLEAR_ACTION:
-        case S::FLOW_GOAL_MEDAL_ACTION:
-            return 2.0 + 1.0;  // the stamp's or medal's zoom, then a pause
-        default:
-            return -1.0;
-    }
-}
-
-// The block of flow states each scene owns.
-bool ownsState(const std::string& scene, int state) {
-    if (scene == "BootLayer") return state == S::FLOW_LOGO_CREATE_CLASS;
-    if (scene == "LogoScene") return state >= S::FLOW_LOGO_CREATE_CLASS && state <= S::FLOW_LOGO_START;
-    if (scene == "TitleScene") return state >= S::FLOW_TITLE_CREATE_CLASS && state <= S::FLOW_TITLE_START;
-    if (scene == "GameScene") return state >= S::FLOW_GAME_CREATE_CLASS && state <= S::FLOW_GAME_EYECATCH_NUM;
-    if (scene == "GoalScene")
-        return state >= S::FLOW_GOAL_CREATE_CLASS && state <= S::FLOW_GOAL_MEDAL_MESSAGE;
-    return false;
-}
-
-// Changes of flow state between the ends of two frames. Some are two steps in one frame: a scene's update
-// passes its load state, a handler acts on the state another set earlier in the same frame.
-bool allowedChange(int from, int to) {
-    static const std::set<std::pair<int, int>> table = {
-        // logo
-        {S::FLOW_LOGO_CREATE_CLASS, S::FLOW_LOGO_LOAD},
-        {S::FLOW_LOGO_CREATE_CLASS, S::FLOW_LOGO_START},
-        {S::FLOW_LOGO_LOAD, S::FLOW_LOGO_START},
-        {S::FLOW_LOGO_START, S::FLOW_TITLE_CREATE_CLASS},
-        // title
-        {S::FLOW_TITLE_CREATE_CLASS, S::FLOW_TITLE_LOAD},
-        {S::FLOW_TITLE_CREATE_CLASS, S::FLOW_TITLE_START},
-        {S::FLOW_TITLE_LOAD, S::FLOW_TITLE_START},
-        {S::FLOW_TITLE_START, S::FLOW_GAME_CREATE_CLASS},
-        {S::FLOW_TITLE_START, S::FLOW_GOAL_CREATE_CLASS},
-        // a run
-        {S::FLOW_GAME_CREATE_CLASS, S::FLOW_GAME_LOAD},
-        {S::FLOW_GAME_CREATE_CLASS, S::FLOW_GAME_START},
-        {S::FLOW_GAME_LOAD, S::FLOW_GAME_START},
-        {S::FLOW_GAME_START, S::FLOW_GAME_PLAY},
-        {S::FLOW_GAME_PLAY, S::FLOW_GAME_PAUSE},
-        {S::FLOW_GAME_PLAY, S::FLOW_GAME_EYECATCH_NUM},
-        {S::FLOW_GAME_PLAY, S::FLOW_GAME_CLEAR},
-        {S::FLOW_GAME_PAUSE, S::FLOW_GAME_PLAY},
-        {S::FLOW_GAME_PAUSE, S::FLOW_GAME_EYECATCH_NUM},  // continue, and the banner that was due
-        {S::FLOW_GAME_PAUSE, S::FLOW_GAME_CLEAR},  // continue, and the miss paused at its last frame ends
-        {S::FLOW_GAME_PAUSE, S::FLOW_GAME_CREATE_CLASS},
-        {S::FLOW_GAME_PAUSE, S::FLOW_TITLE_CREATE_CLASS},
-        {S::FLOW_GAME_EYECATCH_NUM, S::FLOW_GAME_PLAY},
-        {S::FLOW_GAME_CLEAR, S::FLOW_GAME_RESULT},
-        {S::FLOW_GAME_RESULT, S::FLOW_GAME_REVIEW},
-        {S::FLOW_GAME_REVIEW, S::FLOW_GAME_RESULT},
-        {S::FLOW_GAME_RESULT, S::FLOW_GAME_CREATE_CLASS},
-        {S::FLOW_GAME_RESULT, S::FLOW_TITLE_CREATE_CLASS},
-        {S::FLOW_GAME_RESULT, S::FLOW_GOAL_CREATE_CLASS},
-        // goals
-        {S::FLOW_GOAL_CREATE_CLASS, S::FLOW_GOAL_LOAD},
-        {S::FLOW_GOAL_LOAD, S::FLOW_GOAL_START},
-        {S::FLOW_GOAL_LOAD, S::FLOW_GOAL_CLEAR_ACTION},
-        {S::FLOW_GOAL_LOAD, S::FLOW_GOAL_MEDAL_ACTION},
-        {S::FLOW_GOAL_START, S::FLOW_GOAL_CHANGE},
-        {S::FLOW_GOAL_START, S::FLOW_GOAL_CLEAR_ACTION},
-        {S::FLOW_GOAL_START, S::FLOW_GOAL_MEDAL_ACTION},
-        {S::FLOW_GOAL_CHANGE, S::FLOW_GOAL_START},
-        {S::FLOW_GOAL_CHANGE, S::FLOW_GOAL_CLEAR_ACTION},
-        {S::FLOW_GOAL_CHANGE, S::FLOW_GOAL_MEDAL_ACTION},
-        {S::FLOW_GOAL_CLEAR_ACTION, S::FLOW_GOAL_START},
-        {S::FLOW_GOAL_CLEAR_ACTION, S::FLOW_GOAL_MEDAL_ACTION},
-        {S::FLOW_GOAL_MEDAL_ACTION, S::FLOW_GOAL_MEDAL_MESSAGE},
-        {S::FLOW_GOAL_MEDAL_MESSAGE, S::FLOW_GOAL_START},
-        {S::FLOW_GOAL_MEDAL_MESSAGE, S::FLOW_GOAL_MEDAL_ACTION},
-        // closing the goals restores the state they were opened from
-        {S::FLOW_GOAL_START, S::FLOW_TITLE_START},
-        {S::FLOW_GOAL_START, S::FLOW_GAME_RESULT},
-    };
-    return table.count({from, to}) > 0;
-}
 
 engine::Director* director() {
     return engine::Director::getInstance();
@@ -519,11 +419,12 @@ bool Monkey::observe() {
     const int now = lib::SingletonGameState::getInstance()->state();
     engine::Node* layer = sceneLayer();
     const std::string scene = layer ? layer->getDescription() : "(none)";
-    if (!ownsState(scene, now)) return fail(format("flow state %d is not one %s owns", now, scene.c_str()));
+    if (!app::flow::ownsState(scene, now))
+        return fail(format("flow state %d is not one %s owns", now, scene.c_str()));
 
     const bool changed = now != state_;
     if (changed) {
-        if (!allowedChange(state_, now))
+        if (!app::flow::isAllowedChange(state_, now))
             return fail(format("flow state %d changed to %d, which the flow never does", state_, now));
         const int from = state_;
         state_ = now;
@@ -535,7 +436,7 @@ bool Monkey::observe() {
         stateTime_ += kDt;
         ++stateFrames_;
     }
-    const double limit = longestStay(now);
+    const double limit = app::flow::longestStay(now);
     if (limit >= 0.0 && stateTime_ > limit + kMargin)
         return fail(
             format("flow state %d held for %.2f s; it ends by itself within %.2f s", now, stateTime_, limit));

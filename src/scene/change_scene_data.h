@@ -1,5 +1,5 @@
 // The table of scene kinds: makes a scene by kind after setting its prepare state. The application fills
-// it, so the framework never names the screens.
+// it from its flow table (src/app/flow_table.cpp), so the framework never names the screens.
 #pragma once
 
 #include "engine/node.h"
@@ -14,6 +14,7 @@ class ChangeSceneData {
         SCENE_KIND_TITLE = 2,
         SCENE_KIND_GAME = 3,
         SCENE_KIND_GOAL = 4,
+        SCENE_KIND_COUNT,  // one past the last kind: sizes the table
     };
 
     using SceneFactory = engine::RefPtr<engine::Scene> (*)();
