@@ -80,6 +80,9 @@ resolve() {
     echo "src/$name"
   elif [ -f "$name" ]; then
     echo "$name"
+  elif [ -f "src/${name%.inc}.cmake" ]; then
+    # Made at build time by the .cmake of its name (the sound names): it belongs to that folder.
+    echo "src/$name"
   fi
 }
 

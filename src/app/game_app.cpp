@@ -12,7 +12,9 @@
 #include "gamedata/init_save_data.h"
 #include "save/init_save_data.h"
 #include "scene/game_state.h"
+#include "scene/logo_scene.h"
 #include "sound/sound.h"
+#include "title/title_scene.h"
 
 namespace {
 
@@ -23,18 +25,12 @@ engine::RefPtr<lib::GameSaveInitialiser> makeGameInitialiser() {
 }  // namespace
 
 const std::vector<std::string>& GameApp::bootImages() {
-    // Not the goal notice: it shows only after a goal was reached, and is decoded when it first shows.
-    static const std::vector<std::string> images = {"logo_1136.jpg",
-                                                    "back_title.jpg",
-                                                    "button_title_start.png",
-                                                    "button_title_goal.png",
-                                                    "button_title_sound_on.png",
-                                                    "button_title_sound_off.png",
-                                                    "button_korvell.png",
-                                                    "number_result_score.png",
-                                                    "number_game_score.png",
-                                                    "number_result_time.png",
-                                                    "number_game_time.png"};
+    static const std::vector<std::string> images = [] {
+        std::vector<std::string> all = {logo::LogoScene::IMAGE_LOGO};
+        const std::vector<std::string>& title = title::TitleScene::bootImages();
+        all.insert(all.end(), title.begin(), title.end());
+        return all;
+    }();
     return images;
 }
 

@@ -21,7 +21,7 @@ bool LogoScene::init() {
 }
 
 void LogoScene::createContents() {
-    engine::RefPtr<engine::Sprite> logo = engine::Sprite::create("logo_1136.jpg");
+    engine::RefPtr<engine::Sprite> logo = engine::Sprite::create(IMAGE_LOGO);
     if (!logo) return;
     logo->setPosition(getDisplayWidth() * 0.5f, getDisplayHeight() * 0.5f);
     addChild(logo.get());

@@ -7,6 +7,8 @@ namespace logo {
 
 class LogoScene : public BaseScene {
   public:
+    static constexpr const char* IMAGE_LOGO = "logo_1136.jpg";
+
     static engine::RefPtr<engine::Scene> createScene();
     bool init() override;
     std::string getDescription() const override { return "LogoScene"; }

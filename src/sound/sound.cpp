@@ -5,20 +5,6 @@
 #include "engine/log.h"
 #include "engine/settings_store.h"
 
-namespace data {
-
-std::vector<std::string> SoundData::loadBGMData() {
-    return {BGM_GAME};
-}
-
-std::vector<std::string> SoundData::loadSoundData() {
-    return {SOUND_BUTTON,    SOUND_BUTTON_START, SOUND_BUTTON_BACK, SOUND_RESULT,      SOUND_RESULT_NEWRECORD,
-            SOUND_COUNTDOWN, SOUND_SHUTTER,      SOUND_YEAH,        SOUND_MEDAL_SMALL, SOUND_MEDAL_DECIDE,
-            SOUND_THROW,     SOUND_SUCCESS,      SOUND_FAIL};
-}
-
-}  // namespace data
-
 namespace lib {
 namespace {
 

@@ -1,29 +1,24 @@
 // Music and effects by name, under the player's sound switch ("Sound" in the settings store).
 #pragma once
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace data {
 
 struct SoundData {
-    static constexpr const char* BGM_GAME = "bgm_game";
-    static constexpr const char* SOUND_BUTTON = "sound_button";
-    static constexpr const char* SOUND_BUTTON_START = "sound_button_start";
-    static constexpr const char* SOUND_BUTTON_BACK = "sound_button_back";
-    static constexpr const char* SOUND_RESULT = "sound_result";
-    static constexpr const char* SOUND_RESULT_NEWRECORD = "sound_result_newrecord";
-    static constexpr const char* SOUND_COUNTDOWN = "sound_countdown";
-    static constexpr const char* SOUND_SHUTTER = "sound_shutter";
-    static constexpr const char* SOUND_YEAH = "sound_yeah";
-    static constexpr const char* SOUND_MEDAL_SMALL = "sound_medal_small";
-    static constexpr const char* SOUND_MEDAL_DECIDE = "sound_medal_decide";
-    static constexpr const char* SOUND_THROW = "sound_throw";
-    static constexpr const char* SOUND_SUCCESS = "sound_success";
-    static constexpr const char* SOUND_FAIL = "sound_fail";
+    // BGM_GAME, SOUND_THROW, ...: one constant for every sound of assets/names.txt, and the lists MUSIC and
+    // EFFECTS (made at build time; see sound_names.cmake).
+#include "sound/sound_names.inc"
 
-    static std::vector<std::string> loadBGMData();
-    static std::vector<std::string> loadSoundData();
+    // What the boot preloads: the music, and every effect.
+    static std::vector<std::string> loadBGMData() {
+        return {std::begin(MUSIC), std::end(MUSIC)};
+    }
+    static std::vector<std::string> loadSoundData() {
+        return {std::begin(EFFECTS), std::end(EFFECTS)};
+    }
 };
 
 }  // namespace data

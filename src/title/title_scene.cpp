@@ -17,6 +17,20 @@ namespace title {
 using data::State;
 using data::TitleTag;
 
+const std::vector<std::string>& TitleScene::bootImages() {
+    static const std::vector<std::string> images = {"back_title.jpg",
+                                                    "button_title_start.png",
+                                                    "button_title_goal.png",
+                                                    "button_title_sound_on.png",
+                                                    "button_title_sound_off.png",
+                                                    "button_korvell.png",
+                                                    "number_result_score.png",
+                                                    "number_game_score.png",
+                                                    "number_result_time.png",
+                                                    "number_game_time.png"};
+    return images;
+}
+
 engine::RefPtr<engine::Scene> TitleScene::createScene() {
     engine::RefPtr<TitleScene> layer = engine::createWithInit<TitleScene>();
     return BaseScene::createScene(layer.get());

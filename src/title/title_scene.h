@@ -1,6 +1,9 @@
 // The title screen: best streak, goal notice, and the start, goal, sound and portal buttons.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "actor/creator.h"
 #include "scene/base_scene.h"
 #include "text/text_actor.h"
@@ -27,6 +30,9 @@ namespace title {
 class TitleScene : public BaseScene {
   public:
     static engine::RefPtr<engine::Scene> createScene();
+    // What the title's first frame draws, decoded ahead while the logo shows. Not the goal notice: it
+    // shows only after a goal was reached, and is decoded when it first shows.
+    static const std::vector<std::string>& bootImages();
     bool init() override;
     std::string getDescription() const override { return "TitleScene"; }
     void createContents() override;

@@ -262,25 +262,9 @@ std::vector<Composed> composedNames() {
         {"src/goal/goal_conditions.cpp", "label_goal_condition", ".png", conditions},
         {"src/goal/goal_medals.cpp", "label_goal_medal_", ".png", coloured("label_goal_medal_")},
         {"src/goal/goal_medals.cpp", "message_goal_medal_", ".png", coloured("message_goal_medal_")},
-        // The sound layer joins ".ogg" to data::SoundData's names, which are checked on their own below.
+        // The sound layer joins ".ogg" to data::SoundData's names, which the build makes from the list.
         {"src/sound/sound.cpp", nullptr, ".ogg", {}},
     };
-}
-
-// The base names of the music and effects: every literal in data::SoundData (src/sound/sound.h).
-std::vector<Literal> soundDataNames(const Source& header) {
-    const size_t start = header.code.find("struct SoundData");
-    if (start == std::string::npos) return {};
-    const size_t open = header.code.find('{', start);
-    size_t close = open;
-    for (int depth = 0; close < header.code.size(); ++close) {
-        if (header.code[close] == '{') ++depth;
-        if (header.code[close] == '}' && --depth == 0) break;
-    }
-    std::vector<Literal> out;
-    for (const Literal& l : header.literals)
-        if (l.begin > open && l.end < close) out.push_back(l);
-    return out;
 }
 
 TEST(AssetNames, GameSourcesNameOnlyListedAssets) {
@@ -344,14 +328,6 @@ TEST(AssetNames, GameSourcesNameOnlyListedAssets) {
             if (!list.contains(name))
                 problems.push_back(site + ": makes \"" + name + "\", not in " + list.path);
     }
-    const auto sound = std::find_if(sources.begin(), sources.end(),
-                                    [](const Source& s) { return s.path == "src/sound/sound.h"; });
-    ASSERT_NE(sound, sources.end());
-    const std::vector<Literal> soundNames = soundDataNames(*sound);
-    EXPECT_FALSE(soundNames.empty()) << "no names found in data::SoundData";
-    for (const Literal& l : soundNames)
-        check(*sound, l, l.text + ".ogg");
-
     EXPECT_GT(named, 50) << "the scan found hardly any asset names";
     std::string all;
     for (const std::string& p : problems)
