@@ -184,9 +184,11 @@ TEST_F(FormatTest, LanguageFileNameFollowsTheDeviceLanguage) {
         }
         EXPECT_EQ(LanguageSelect::renameLanguage("title", "png"), c.name) << (c.lang ? c.lang : "(none)");
     }
+    // The language code follows the device too.
     setenv("LANG", "ja_JP.UTF-8", 1);
     EXPECT_EQ(LanguageSelect::getCurrentLanguage(), LanguageSelect::LANGUAGE_JAPANESE);
-    EXPECT_EQ(LanguageSelect::getCurrentLanguage(), 9);
+    setenv("LANG", "en_US.UTF-8", 1);
+    EXPECT_EQ(LanguageSelect::getCurrentLanguage(), LanguageSelect::LANGUAGE_ENGLISH);
 }
 
 }  // namespace
