@@ -333,7 +333,7 @@ TEST_F(GoalTest, OpenedFromTheResultThePopRestoresTheResult) {
     ASSERT_NO_FATAL_FAILURE(playRun(0));
     settleResult();
     ASSERT_NO_FATAL_FAILURE(openGoal(kResultGoal));
-    EXPECT_EQ(logCount("変更解除 終了:52"), 1);  // the goal scene released the change lock
+    EXPECT_FALSE(lib::SingletonChangeScene::getInstance()->isLocked());  // the goal scene let the lock go
     press(kGoalClose);
     EXPECT_EQ(state(), State::FLOW_GAME_RESULT);
     EXPECT_EQ(sceneName(), "GameScene");
