@@ -137,7 +137,8 @@ Sound countdown() {
 Sound shutter() {
     Track t(samples(0.24));
     mixInto(t, tone(Wave::Sine, 120, 70, 0.2, 0.004, 0.045), 0, 0.8);
-    for (const auto& [f, a, decay] : {std::tuple{240.0, 0.55, 0.05}, {520.0, 0.35, 0.035}, {890.0, 0.2, 0.025}})
+    for (const auto& [f, a, decay] :
+         {std::tuple{240.0, 0.55, 0.05}, {520.0, 0.35, 0.035}, {890.0, 0.2, 0.025}})
         mixInto(t, tone(Wave::Sine, f, f * 0.97, 0.2, 0.003, decay), 0, a);
     mixInto(t, noiseBurst(21, 0.1, Filter::Type::BandPass, 900, 500, 0.9, 0.006, 0.025), 0, 0.6);
     Filter dc(Filter::Type::HighPass, 40, 0.6), soft(Filter::Type::LowPass, 2500, 0.6);
@@ -171,14 +172,16 @@ void addShout(Track& out, const Shout& s, uint32_t seed) {
             f3.set(2700 * s.formantScale, 2700 * s.formantScale / 200);
         }
         // Up a few semitones into the shout, down at its end; a little vibrato and a slow wobble of its own.
-        const double contour = std::pow(2.0, (3 * std::min(1.0, tt / 0.15) - 5 * std::max(0.0, u - 0.7)) / 12);
+        const double contour =
+            std::pow(2.0, (3 * std::min(1.0, tt / 0.15) - 5 * std::max(0.0, u - 0.7)) / 12);
         const double f = s.pitch * contour * (1 + 0.012 * std::sin(kTwoPi * s.vibratoRate * tt));
         const double dt = f / kRate;
         const double src = wave(Wave::Saw, phase, dt) + 0.15 * breath.next();
         phase += dt;
         const float x = tilt.process(static_cast<float>(src));
         const double env = ahr(tt, 0.05, s.length * 0.55, s.length * 0.45 - 0.05);
-        out[i] += static_cast<float>((f1.process(x) + 0.55 * f2.process(x) + 0.3 * f3.process(x)) * env * s.gain);
+        out[i] +=
+            static_cast<float>((f1.process(x) + 0.55 * f2.process(x) + 0.3 * f3.process(x)) * env * s.gain);
     }
 }
 
@@ -206,7 +209,8 @@ Sound yeah() {
         r3(Filter::Type::BandPass, 2600, 5);
     for (size_t i = 0; i < t.size(); ++i) {
         const double tt = i / kRate;
-        const double swell = std::pow(std::min(1.0, tt / 0.3), 2) * (tt < 0.8 ? 1 : std::exp(-(tt - 0.8) / 0.45));
+        const double swell =
+            std::pow(std::min(1.0, tt / 0.3), 2) * (tt < 0.8 ? 1 : std::exp(-(tt - 0.8) / 0.45));
         const float n = static_cast<float>(roar.next());
         t[i] += static_cast<float>((r1.process(n) + 0.7 * r2.process(n) + 0.3 * r3.process(n)) * swell * 0.7);
     }
