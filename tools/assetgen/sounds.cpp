@@ -243,15 +243,15 @@ Sound medalSmall() {
     return finish(t);
 }
 
-// Decided: a soft thump under a warm C major chord, C4 to C5 with the bass C3. The chord is strummed, a few
-// milliseconds a note, so its attacks do not pile into one peak that would leave the whole sound quiet.
+// Decided: a soft thump under a warm C major chord, C4 to E5. The chord is strummed, a few milliseconds a
+// note, so its attacks do not pile into one peak that would leave the whole sound quiet.
 Sound medalDecide() {
     Track t = tone(Wave::Sine, 150, 48, 0.35, 0.003, 0.08);
     for (float& v : t)
         v *= 0.45f;
-    const double chord[] = {48, 60, 64, 67, 72};
+    const double chord[] = {60, 64, 67, 72, 76};
     for (int i = 0; i < 5; ++i)
-        mixInto(t, warmBell(chord[i], 1.0, i == 0 ? 0.4 : 0.9), 0.01 + 0.025 * i, i == 0 ? 0.15 : 0.26);
+        mixInto(t, warmBell(chord[i], 1.0, i == 0 ? 0.6 : 1.0), 0.01 + 0.025 * i, i == 0 ? 0.2 : 0.26);
     Filter dc(Filter::Type::HighPass, 30, 0.6);
     for (float& v : t)
         v = dc.process(v);
