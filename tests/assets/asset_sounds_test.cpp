@@ -1,5 +1,5 @@
-// Every listed sound decodes through SDL_mixer (as the game loads it), at 44.1 kHz, with a
-// length that fits its use, audible, with headroom for the mix, the effects a little over the music; the
+// Every listed sound decodes through SDL_mixer (as the game loads it), at 44.1 kHz, with a length that fits
+// its use, audible, with headroom for the mix and no DC offset, the effects a little over the music; the
 // music loops without a click.
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -127,6 +127,21 @@ TEST_F(AssetSounds, EverySoundIsAudibleAndPeaksUnderMinus3dBFS) {
         const Decoded& d = decoded_[name];
         EXPECT_LE(loudness::peakDb(d.interleaved), -3.0);
         EXPECT_GT(d.loudness(), -30.0) << "too quiet to hear over the music";
+    }
+}
+
+// A sound that sits off zero jumps when it starts and stops (a click at each end under the music) and wastes
+// headroom. -66 dBFS is far under anything audible; a one-sided low thump with no high pass lands near -57.
+TEST_F(AssetSounds, NoSoundCarriesADcOffset) {
+    for (const std::string& name : listedSounds()) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(decoded_.contains(name));
+        for (const auto* ch : {&decoded_[name].left, &decoded_[name].right}) {
+            double sum = 0;
+            for (float v : *ch)
+                sum += v;
+            EXPECT_LE(std::abs(sum / ch->size()), 0.0005);
+        }
     }
 }
 

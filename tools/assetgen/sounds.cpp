@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -130,85 +131,178 @@ Sound countdown() {
     return finish(t);
 }
 
-// The panel lands: the clack of a shutter and a low thump.
+// The panel lands: a soft, padded thud. The panel's body rings low for a moment under a puff of air; nothing
+// above a few kHz, so it never clicks. Every part starts and ends at rest and a high pass removes what is
+// left of the low glide's one-sided first swing, so the file has no DC offset.
 Sound shutter() {
-    Track t;
-    mixInto(t, noiseBurst(21, 0.05, Filter::Type::HighPass, 3000, 2000, 0.8, 0.0005, 0.008), 0, 0.9);
-    mixInto(t, noiseBurst(22, 0.08, Filter::Type::BandPass, 1800, 900, 1.2, 0.0005, 0.015), 0.07, 1.0);
-    mixInto(t, tone(Wave::Sine, 140, 55, 0.25, 0.001, 0.07), 0.07, 0.9);
+    Track t(samples(0.24));
+    mixInto(t, tone(Wave::Sine, 120, 70, 0.2, 0.004, 0.045), 0, 0.8);
+    for (const auto& [f, a, decay] :
+         {std::tuple{240.0, 0.55, 0.05}, {520.0, 0.35, 0.035}, {890.0, 0.2, 0.025}})
+        mixInto(t, tone(Wave::Sine, f, f * 0.97, 0.2, 0.003, decay), 0, a);
+    mixInto(t, noiseBurst(21, 0.1, Filter::Type::BandPass, 900, 500, 0.9, 0.006, 0.025), 0, 0.6);
+    Filter dc(Filter::Type::HighPass, 40, 0.6), soft(Filter::Type::LowPass, 2500, 0.6);
+    for (float& v : t)
+        v = soft.process(dc.process(v));
     return finish(t);
 }
 
-// A crowd's cheer: many voices on an open vowel, with hiss and claps.
+// One voice of the crowd shouting "yeah": a buzzing source through three formant filters that glide from
+// "ee" through "eh" to "ah", with the pitch rising into the shout and falling off at its end.
+struct Shout {
+    double pitch, onset, length, formantScale, vibratoRate, gain;
+};
+
+void addShout(Track& out, const Shout& s, uint32_t seed) {
+    Noise breath(seed);
+    Filter f1(Filter::Type::BandPass, 300, 4), f2(Filter::Type::BandPass, 2200, 10),
+        f3(Filter::Type::BandPass, 2700, 14);
+    Filter tilt(Filter::Type::LowPass, 2800, 0.6);
+    double phase = 0;
+    const size_t from = samples(s.onset), to = std::min(out.size(), samples(s.onset + s.length));
+    for (size_t i = from; i < to; ++i) {
+        const double tt = i / kRate - s.onset, u = tt / s.length;
+        if ((i - from) % 64 == 0) {
+            // "ee" (300, 2200) to "eh" (550, 1800) to "ah" (750, 1250), over the first third of the shout.
+            const double a = std::min(1.0, tt / 0.12), b = std::clamp((tt - 0.12) / 0.2, 0.0, 1.0);
+            const double form1 = (300 + 250 * a + 200 * b) * s.formantScale,
+                         form2 = (2200 - 400 * a - 550 * b) * s.formantScale;
+            f1.set(form1, form1 / 90);
+            f2.set(form2, form2 / 120);
+            f3.set(2700 * s.formantScale, 2700 * s.formantScale / 200);
+        }
+        // Up a few semitones into the shout, down at its end; a little vibrato and a slow wobble of its own.
+        const double contour =
+            std::pow(2.0, (3 * std::min(1.0, tt / 0.15) - 5 * std::max(0.0, u - 0.7)) / 12);
+        const double f = s.pitch * contour * (1 + 0.012 * std::sin(kTwoPi * s.vibratoRate * tt));
+        const double dt = f / kRate;
+        const double src = wave(Wave::Saw, phase, dt) + 0.15 * breath.next();
+        phase += dt;
+        const float x = tilt.process(static_cast<float>(src));
+        const double env = ahr(tt, 0.05, s.length * 0.55, s.length * 0.45 - 0.05);
+        out[i] +=
+            static_cast<float>((f1.process(x) + 0.55 * f2.process(x) + 0.3 * f3.process(x)) * env * s.gain);
+    }
+}
+
+// A crowd's cheer: forty voices of men and women, each its own pitch, vowel and timing, over the crowd's
+// roar (noise through the same vowel's formants) that swells up and dies away, with a few claps.
 Sound yeah() {
     const double seconds = 1.9;
     Track t(samples(seconds));
     Noise rnd(31);
-    for (int v = 0; v < 36; ++v) {
-        const double f = 170 + (rnd.next() + 1) * 120, onset = (rnd.next() + 1) * 0.08;
-        const double rate = 4 + (rnd.next() + 1) * 2, gain = 0.5 + (rnd.next() + 1) * 0.25;
-        // Formants of an "eh"-to-"ah" vowel.
-        Filter f1(Filter::Type::BandPass, 600, 4), f2(Filter::Type::BandPass, 1300, 5);
-        double phase = 0;
-        for (size_t i = samples(onset); i < t.size(); ++i) {
-            const double tt = i / kRate - onset;
-            const double pitch =
-                f * (1 + 0.18 * std::min(1.0, tt * 4)) * (1 + 0.02 * std::sin(kTwoPi * rate * tt));
-            if (i % 64 == 0) {
-                f1.set(550 + 250 * std::min(1.0, tt * 3), 4);
-                f2.set(1700 - 500 * std::min(1.0, tt * 3), 5);
-            }
-            const double dt = pitch / kRate;
-            const float s = static_cast<float>(wave(Wave::Saw, phase, dt));
-            phase += dt;
-            t[i] +=
-                static_cast<float>((f1.process(s) + 0.6 * f2.process(s)) * gain * ahr(tt, 0.12, 0.7, 0.9));
-        }
+    auto r01 = [&] { return (rnd.next() + 1) / 2; };
+    for (int v = 0; v < 40; ++v) {
+        const bool woman = v % 3 == 0;
+        Shout s;
+        s.pitch = woman ? 210 + 90 * r01() : 105 + 70 * r01();
+        s.formantScale = (woman ? 1.12 : 0.95) + 0.1 * r01();
+        s.onset = 0.02 + 0.22 * r01() * r01();
+        s.length = 0.8 + 0.75 * r01();
+        s.vibratoRate = 4.5 + 2.5 * r01();
+        s.gain = 0.6 + 0.4 * r01();
+        addShout(t, s, 300 + v);
     }
-    mixInto(t, noiseBurst(32, seconds, Filter::Type::BandPass, 2500, 1800, 0.6, 0.15, 0.7), 0, 0.8);
-    for (int c = 0; c < 14; ++c) {
-        mixInto(t, noiseBurst(40 + c, 0.04, Filter::Type::BandPass, 1500, 1200, 1.5, 0.0005, 0.008),
-                0.15 + (rnd.next() + 1) * 0.6, 1.8);
+    // The roar: noise through the formants of "ah", swelling over a quarter second.
+    Noise roar(32);
+    Filter r1(Filter::Type::BandPass, 700, 3), r2(Filter::Type::BandPass, 1200, 4),
+        r3(Filter::Type::BandPass, 2600, 5);
+    for (size_t i = 0; i < t.size(); ++i) {
+        const double tt = i / kRate;
+        const double swell =
+            std::pow(std::min(1.0, tt / 0.3), 2) * (tt < 0.8 ? 1 : std::exp(-(tt - 0.8) / 0.45));
+        const float n = static_cast<float>(roar.next());
+        t[i] += static_cast<float>((r1.process(n) + 0.7 * r2.process(n) + 0.3 * r3.process(n)) * swell * 0.7);
+    }
+    for (int c = 0; c < 10; ++c) {
+        mixInto(t, noiseBurst(40 + c, 0.04, Filter::Type::BandPass, 1400, 1100, 1.5, 0.0005, 0.008),
+                0.3 + r01() * 1.0, 0.9);
     }
     return finish(t);
 }
 
-// The medal grows: a shimmer of bells that thickens as it rises.
+// A mellow bar under a bell: the fundamental rings on as a soft sine (the warmth), the bell's partials above
+// it give the shine and die away first.
+Track warmBell(double note, double seconds, double brightness) {
+    Track t = bell(midi(note), seconds, brightness);
+    Track body = tone(Wave::Sine, midi(note), midi(note), seconds, 0.004, seconds * 0.4);
+    mixInto(t, body, 0, 0.8);
+    return t;
+}
+
+// The medal grows: a shimmer of notes rising through two octaves, C4 to E6, that thickens as it rises.
 Sound medalSmall() {
     Track t;
     Noise rnd(51);
     const double pentatonic[] = {0, 2, 4, 7, 9};
     for (int i = 0; i < 28; ++i) {
         const double at = 1.3 * std::sqrt(i / 28.0);
-        const double note = 84 + pentatonic[i % 5] + 12 * ((i / 5) % 2) + (i > 18 ? 12 : 0);
-        mixInto(t, bell(midi(note), 0.35, 0.6), at, 0.22 + 0.02 * rnd.next());
+        const double note = 60 + pentatonic[i % 5] + 12 * (i / 10) + (i % 10 >= 5 ? 12 : 0);
+        mixInto(t, warmBell(std::min(note, 88.0), 0.4, 0.7), at, 0.2 + 0.02 * rnd.next());
     }
     return finish(t);
 }
 
-// Decided: a soft thump under a bright chord. The chord is strummed, a few milliseconds a note, so its
-// attacks do not pile into one peak that would leave the whole sound quiet.
+// Decided: a soft thump under a warm C major chord, C4 to E5. The chord is strummed, a few milliseconds a
+// note, so its attacks do not pile into one peak that would leave the whole sound quiet.
 Sound medalDecide() {
-    Track t = tone(Wave::Sine, 150, 48, 0.35, 0.001, 0.09);
-    const double chord[] = {84, 88, 91, 96};
-    for (int i = 0; i < 4; ++i)
-        mixInto(t, bell(midi(chord[i]), 1.0, 0.8), 0.01 + 0.012 * i, 0.35);
-    mixInto(t, noiseBurst(61, 0.03, Filter::Type::HighPass, 4000, 3000, 0.7, 0.0005, 0.006), 0, 0.5);
+    Track t = tone(Wave::Sine, 150, 48, 0.35, 0.003, 0.08);
+    for (float& v : t)
+        v *= 0.45f;
+    const double chord[] = {60, 64, 67, 72, 76};
+    for (int i = 0; i < 5; ++i)
+        mixInto(t, warmBell(chord[i], 1.0, i == 0 ? 0.6 : 1.0), 0.01 + 0.025 * i, i == 0 ? 0.2 : 0.26);
+    Filter dc(Filter::Type::HighPass, 30, 0.6);
+    for (float& v : t)
+        v = dc.process(v);
     return finish(t);
 }
 
-// The throw: a rising whoosh.
+// A basketball meeting a hand or the floor: the low thud of its shell, the ring of the air inside (near
+// 950 Hz for a ball of its size) and the slap of leather, all over within a tenth of a second.
+Track bounce(uint32_t seed) {
+    Track t = tone(Wave::Sine, 190, 120, 0.12, 0.001, 0.03);
+    mixInto(t, tone(Wave::Sine, 950, 930, 0.1, 0.001, 0.035), 0, 0.3);
+    mixInto(t, tone(Wave::Sine, 1720, 1700, 0.06, 0.001, 0.015), 0, 0.1);
+    mixInto(t, noiseBurst(seed, 0.03, Filter::Type::LowPass, 3000, 1500, 0.7, 0.0005, 0.004), 0, 0.5);
+    Filter dc(Filter::Type::HighPass, 40, 0.6);
+    for (float& v : t)
+        v = dc.process(v);
+    return t;
+}
+
+// The throw: the ball leaves the hands with a soft pat and spins off in a rising whoosh.
 Sound throwBall() {
-    Track t = noiseBurst(71, 0.38, Filter::Type::BandPass, 350, 2200, 2.0, 0.12, 0.09);
+    Track t;
+    mixInto(t, bounce(70), 0, 0.12);
+    mixInto(t, noiseBurst(71, 0.34, Filter::Type::BandPass, 350, 2200, 2.0, 0.1, 0.09), 0.04, 0.8);
     return finish(t);
 }
 
-// A good shot: the net's swish and two bright dings.
+// A good shot: the net's swish, the strands brushing the ball one after another, with the chime struck on
+// the swish's loudest moment; then the ball lands on the floor.
 Sound success() {
+    constexpr double kSwishPeak = 0.05;  // the swish's loudest moment, where the chime lands
+    Track swish(samples(0.3));
+    Noise rnd(82);
+    for (int g = 0; g < 70; ++g) {
+        // Strand by strand: grains crowd round the peak and thin out after it.
+        const double spread = 0.025 * (rnd.next() + rnd.next());
+        const double at = kSwishPeak + (spread < 0 ? spread : 2.5 * spread);
+        const double f = 2500 + 2500 * (rnd.next() + 1) / 2;
+        mixInto(swish, noiseBurst(900 + g, 0.02, Filter::Type::BandPass, f, f * 0.8, 1.5, 0.002, 0.005),
+                std::max(0.0, at), 0.5 * std::exp(-std::max(0.0, at - kSwishPeak) / 0.08));
+    }
     Track t;
-    mixInto(t, noiseBurst(81, 0.22, Filter::Type::HighPass, 2500, 5000, 0.7, 0.01, 0.06), 0, 0.45);
-    mixInto(t, bell(midi(91), 0.5, 0.7), 0.05, 0.5);
-    mixInto(t, bell(midi(96), 0.7, 0.7), 0.15, 0.6);
+    mixInto(t, noiseBurst(81, 0.22, Filter::Type::HighPass, 3000, 5000, 0.7, kSwishPeak, 0.05), 0, 0.25);
+    mixInto(t, swish, 0, 0.9);
+    mixInto(t, bell(midi(91), 0.5, 0.7), kSwishPeak, 0.5);
+    mixInto(t, bell(midi(96), 0.7, 0.7), kSwishPeak + 0.1, 0.6);
+    mixInto(t, bounce(83), 0.55, 0.35);
+    // The strands brush, they do not hiss: nothing of the swish far above the chime's partials.
+    Filter soft(Filter::Type::LowPass, 9000, 0.6);
+    for (float& v : t)
+        v = soft.process(v);
     return finish(t);
 }
 
