@@ -15,6 +15,7 @@
 
 #include "tests/assets/listed_names.h"
 #include "tools/assetgen/loudness.h"
+#include "tools/assetgen/sound_jobs.h"
 
 namespace {
 
@@ -23,27 +24,16 @@ namespace loudness = assetgen::loudness;
 const std::string kAssetDir = HOOPSTREAK_ASSET_DIR;
 constexpr int kRate = 44100;
 
-struct Expected {
-    const char* name;
-    double minSeconds, maxSeconds;
-};
-// A length that suits each use; every listed sound needs one.
-const Expected kLengths[] = {
-    {"bgm_game.ogg", 20, 40},              // the music loop
-    {"sound_button.ogg", 0.03, 0.3},       // every press
-    {"sound_button_start.ogg", 0.1, 0.8},  // forward
-    {"sound_button_back.ogg", 0.1, 0.8},   // back
-    {"sound_result.ogg", 0.5, 3},          // the result panel
-    {"sound_result_newrecord.ogg", 1, 4},  // a new best
-    {"sound_countdown.ogg", 3.0, 4.5},     // one sound over the whole 3, 2, 1
-    {"sound_shutter.ogg", 0.1, 1},         // the panel lands
-    {"sound_yeah.ogg", 0.8, 3},            // a cheer
-    {"sound_medal_small.ogg", 0.5, 2.5},   // the medal zooms in
-    {"sound_medal_decide.ogg", 0.3, 2},    // stamp and medal land
-    {"sound_throw.ogg", 0.1, 0.8},         // a tap
-    {"sound_success.ogg", 0.2, 1.2},       // a good shot
-    {"sound_fail.ogg", 0.3, 1.5},          // a miss
-};
+// Every sound assetgen makes, with the length its use allows (beside each sound's job).
+const std::vector<assetgen::SoundJob>& soundJobs() {
+    static const std::vector<assetgen::SoundJob> jobs = [] {
+        std::vector<assetgen::SoundJob> all;
+        assetgen::addMusic(all);
+        assetgen::addSoundEffects(all);
+        return all;
+    }();
+    return jobs;
+}
 const char* const kMusic = "bgm_game.ogg";
 
 // Every sound the game ships, from the list of asset names.
@@ -95,15 +85,11 @@ std::map<std::string, Decoded> AssetSounds::decoded_;
 TEST_F(AssetSounds, EveryListedSoundDecodesAt44kHzWithALengthThatFitsItsUse) {
     const auto sounds = listedSounds();
     ASSERT_FALSE(sounds.empty());
-    // A length for a name off the list would never be checked.
-    for (const Expected& e : kLengths)
-        EXPECT_TRUE(asset_test::listedNames().contains(e.name))
-            << e.name << " has a length but is not listed";
     for (const std::string& name : sounds) {
         SCOPED_TRACE(name);
-        const Expected* e = std::find_if(std::begin(kLengths), std::end(kLengths),
-                                         [&](const Expected& x) { return name == x.name; });
-        EXPECT_TRUE(e != std::end(kLengths)) << "no length for it in kLengths";
+        const auto e = std::find_if(soundJobs().begin(), soundJobs().end(),
+                                    [&](const assetgen::SoundJob& job) { return name == job.file; });
+        EXPECT_TRUE(e != soundJobs().end()) << "assetgen has no job for it";
         const std::string path = kAssetDir + "/" + name;
         OggVorbis_File vf;
         ASSERT_EQ(ov_fopen(path.c_str(), &vf), 0) << "not an OGG Vorbis file";
@@ -112,7 +98,7 @@ TEST_F(AssetSounds, EveryListedSoundDecodesAt44kHzWithALengthThatFitsItsUse) {
         EXPECT_TRUE(info->channels == 1 || info->channels == 2);
         ov_clear(&vf);
         ASSERT_TRUE(decoded_.contains(name)) << "SDL_mixer could not load it";
-        if (e == std::end(kLengths)) continue;
+        if (e == soundJobs().end()) continue;
         const double seconds = decoded_[name].seconds();
         EXPECT_GE(seconds, e->minSeconds);
         EXPECT_LE(seconds, e->maxSeconds);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/assetgen/canvas.h"
+#include "tools/assetgen/sound_jobs.h"
 
 namespace assetgen {
 
@@ -16,19 +17,6 @@ struct ImageJob {
     std::function<void(Canvas&)> draw;
 };
 
-// Samples at 44.1 kHz, interleaved when there are two channels.
-struct Sound {
-    int channels = 1;
-    std::vector<float> samples;
-};
-
-struct SoundJob {
-    std::string file;
-    std::function<Sound()> make;
-};
-
-inline constexpr int kSampleRate = 44100;
-
 void addBackgrounds(std::vector<ImageJob>& jobs);
 void addPanels(std::vector<ImageJob>& jobs);
 void addButtons(std::vector<ImageJob>& jobs);
@@ -37,11 +25,6 @@ void addGameEffects(std::vector<ImageJob>& jobs);
 void addPlayer(std::vector<ImageJob>& jobs);
 void addDigits(std::vector<ImageJob>& jobs);
 void addGoals(std::vector<ImageJob>& jobs);
-void addSoundEffects(std::vector<SoundJob>& jobs);
-void addMusic(std::vector<SoundJob>& jobs);
-
-// Writes the sound as OGG Vorbis; on failure returns false and says why in *error.
-bool writeOgg(const Sound& sound, const std::string& path, std::string* error);
 
 // One picture of every image, scaled down, with its name, for review.
 struct SheetEntry {

@@ -170,8 +170,18 @@ std::vector<std::unique_ptr<Canvas>> makeAll(const std::vector<ImageJob>& images
     parallelFor(sounds.size() + renders.size(), [&](size_t i) {
         if (i < sounds.size()) {
             const SoundJob& job = sounds[i];
+            const Sound sound = job.make();
+            const double seconds = static_cast<double>(sound.samples.size()) /
+                                   (sound.channels * static_cast<double>(kSampleRate));
             std::string why;
-            if (!writeOgg(job.make(), out + "/" + job.file, &why)) failures.add(job.file, why);
+            if (seconds < job.minSeconds || seconds > job.maxSeconds) {
+                char range[128];
+                std::snprintf(range, sizeof range, "%.3f s long, outside the %.3f to %.3f s its use allows",
+                              seconds, job.minSeconds, job.maxSeconds);
+                failures.add(job.file, range);
+            } else if (!writeOgg(sound, out + "/" + job.file, &why)) {
+                failures.add(job.file, why);
+            }
             return;
         }
         const Render& r = renders[i - sounds.size()];

@@ -7,8 +7,8 @@
 #include <numbers>
 #include <vector>
 
-#include "tools/assetgen/assets.h"
 #include "tools/assetgen/loudness.h"
+#include "tools/assetgen/sound_jobs.h"
 #include "tools/assetgen/synth.h"
 
 namespace assetgen {
@@ -274,7 +274,7 @@ Sound music() {
 }  // namespace
 
 void addMusic(std::vector<SoundJob>& jobs) {
-    jobs.push_back({"bgm_game.ogg", music});
+    jobs.push_back({"bgm_game.ogg", music, 20, 40});  // the music loop
 }
 
 }  // namespace assetgen

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/assetgen/assets.h"
 #include "tools/assetgen/loudness.h"
+#include "tools/assetgen/sound_jobs.h"
 #include "tools/assetgen/synth.h"
 
 namespace assetgen {
@@ -323,19 +323,19 @@ Sound fail() {
 }  // namespace
 
 void addSoundEffects(std::vector<SoundJob>& jobs) {
-    jobs.push_back({"sound_button.ogg", button});
-    jobs.push_back({"sound_button_start.ogg", buttonStart});
-    jobs.push_back({"sound_button_back.ogg", buttonBack});
-    jobs.push_back({"sound_result.ogg", result});
-    jobs.push_back({"sound_result_newrecord.ogg", newRecord});
-    jobs.push_back({"sound_countdown.ogg", countdown});
-    jobs.push_back({"sound_shutter.ogg", shutter});
-    jobs.push_back({"sound_yeah.ogg", yeah});
-    jobs.push_back({"sound_medal_small.ogg", medalSmall});
-    jobs.push_back({"sound_medal_decide.ogg", medalDecide});
-    jobs.push_back({"sound_throw.ogg", throwBall});
-    jobs.push_back({"sound_success.ogg", success});
-    jobs.push_back({"sound_fail.ogg", fail});
+    jobs.push_back({"sound_button.ogg", button, 0.03, 0.3});            // every press
+    jobs.push_back({"sound_button_start.ogg", buttonStart, 0.1, 0.8});  // forward
+    jobs.push_back({"sound_button_back.ogg", buttonBack, 0.1, 0.8});    // back
+    jobs.push_back({"sound_result.ogg", result, 0.5, 3});               // the result panel
+    jobs.push_back({"sound_result_newrecord.ogg", newRecord, 1, 4});    // a new best
+    jobs.push_back({"sound_countdown.ogg", countdown, 3.0, 4.5});       // one sound over the whole 3, 2, 1
+    jobs.push_back({"sound_shutter.ogg", shutter, 0.1, 1});             // the panel lands
+    jobs.push_back({"sound_yeah.ogg", yeah, 0.8, 3});                   // a cheer
+    jobs.push_back({"sound_medal_small.ogg", medalSmall, 0.5, 2.5});    // the medal zooms in
+    jobs.push_back({"sound_medal_decide.ogg", medalDecide, 0.3, 2});    // stamp and medal land
+    jobs.push_back({"sound_throw.ogg", throwBall, 0.1, 0.8});           // a tap
+    jobs.push_back({"sound_success.ogg", success, 0.2, 1.2});           // a good shot
+    jobs.push_back({"sound_fail.ogg", fail, 0.3, 1.5});                 // a miss
 }
 
 }  // namespace assetgen
