@@ -16,6 +16,8 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libtinyxml2-dev
   # asset generator: drawing and OGG Vorbis encoding
   libcairo2-dev libfreetype-dev libvorbis-dev libogg-dev
+  # asset generator: palette reduction of the PNGs, written through libpng
+  libimagequant-dev libpng-dev
   # measuring the sounds and the recorded mix (tools/assetgen/measure_sounds.py)
   sox
   # window checks under a virtual display

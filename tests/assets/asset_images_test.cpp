@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/assets/listed_names.h"
@@ -142,19 +144,54 @@ TEST(AssetImages, PngSpritesCarryAlphaAndJpegBackgroundsAreOpaque) {
         Surface s = loadRaw(name);
         if (!s) continue;
         const bool alpha = SDL_ISPIXELFORMAT_ALPHA(s->format->format);
-        EXPECT_EQ(alpha, name.ends_with(".png"));
+        if (name.ends_with(".jpg")) {
+            EXPECT_FALSE(alpha);
+            continue;
+        }
+        // PNGs are palettes where that keeps the picture: one whose only see-through entry is fully clear
+        // decodes with a colour key, and an opaque picture's palette has no see-through entry at all.
+        EXPECT_TRUE(alpha || SDL_HasColorKey(s.get()) || SDL_ISPIXELFORMAT_INDEXED(s->format->format));
+    }
+}
+
+// The marker is a ring: clear in the corners, solid on its rim, and the band shows through it wherever they
+// overlap, even at the band's narrowest (5 % of the track, 37.5 points), at every density.
+TEST(AssetImages, TheMarkerLeavesTheNarrowestBandReadableWhereverTheyOverlap) {
+    for (const std::string set : {"", "2x/", "3x/"}) {
+        SCOPED_TRACE(set);
+        Surface ball = loadRgba(set + "ui_game_gauge_ball.png");
+        Surface band = loadRgba(set + "ui_game_gauge_enable.png");
+        if (!ball || !band) continue;
+        const int w = ball->w, h = ball->h, density = h / 124;
+        EXPECT_EQ(alphaAt(ball.get(), 0, 0), 0);
+        EXPECT_EQ(alphaAt(ball.get(), w - 1, h - 1), 0);
+        for (auto [x, y] :
+             {std::pair{w / 2, 4 * density}, {w / 2, h - 1 - 4 * density}, {4 * density, h / 2}})
+            EXPECT_EQ(alphaAt(ball.get(), x, y), 255) << x << ", " << y;
+        // The band, centred under the marker, from touching its top to touching its bottom.
+        const int bandW = band->w, bandH = static_cast<int>(std::lround(750 * 0.05 * density));
+        const int left = (w - bandW) / 2;
+        double worst = 1;
+        for (int top = 1 - bandH; top < h; ++top) {
+            int seen = 0;
+            for (int y = top; y < top + bandH; ++y)
+                for (int x = left; x < left + bandW; ++x)
+                    seen += y < 0 || y >= h || alphaAt(ball.get(), x, y) <= 100;
+            worst = std::min(worst, double(seen) / (bandW * bandH));
+        }
+        EXPECT_GT(worst, 1.0 / 3) << "the share of the band that shows where it shows least";
     }
 }
 
 // Round and pill shapes: nothing in the corners, solid in the middle.
 TEST(AssetImages, ShapedSpritesAreClearInTheCornersAndSolidInTheMiddle) {
-    std::vector<std::string> shaped = {"ui_game_gauge_ball.png",      "label_title_goal.png",
-                                       "label_result_best_time.png",  "label_goal_medal_bronze.png",
-                                       "label_goal_medal_silver.png", "label_goal_medal_gold.png"};
+    std::vector<std::string> shaped = {"label_title_goal.png", "label_result_best_time.png",
+                                       "label_goal_medal_bronze.png", "label_goal_medal_silver.png",
+                                       "label_goal_medal_gold.png"};
     for (const std::string& name : listedImages()) {
         if (name.starts_with("button_")) shaped.push_back(name);
     }
-    ASSERT_EQ(shaped.size(), 6u + 24u);
+    ASSERT_EQ(shaped.size(), 5u + 24u);
     for (const std::string& name : shaped) {
         SCOPED_TRACE(name);
         Surface s = loadRgba(name);

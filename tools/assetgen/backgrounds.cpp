@@ -6,6 +6,7 @@
 #include "tools/assetgen/assets.h"
 #include "tools/assetgen/draw.h"
 #include "tools/assetgen/layout.h"
+#include "tools/assetgen/logo.h"
 #include "tools/assetgen/palette.h"
 #include "tools/assetgen/scenery.h"
 
@@ -256,24 +257,6 @@ void drawGoalBackground(Canvas& c) {
     drawCard(cr, kConditionCardLeft, kConditionTop - 14, kConditionCardW, 350 + 28, card);
 }
 
-void drawLogo(Canvas& c) {
-    cairo_t* cr = c.cr();
-    cairo_rectangle(cr, 0, 0, c.width(), c.height());
-    setColor(cr, pal::kWhite);
-    cairo_fill(cr);
-    drawBall(cr, 320, 470, 120, 0.35);
-    TextStyle name;
-    name.size = 66;
-    name.fill = pal::kNavy;
-    name.letterSpacing = 2;
-    drawText(cr, "HOOP STREAK", 320, 680, name);
-    TextStyle team;
-    team.size = 26;
-    team.fill = pal::kGrey;
-    team.letterSpacing = 6;
-    drawText(cr, "GAME STUDIO", 320, 740, team);
-}
-
 void drawShareHeader(Canvas& c) {
     cairo_t* cr = c.cr();
     const double w = c.width(), h = c.height();
@@ -289,7 +272,7 @@ void drawTitleImage(Canvas& c) {
 }  // namespace
 
 void addBackgrounds(std::vector<ImageJob>& jobs) {
-    jobs.push_back({"logo_1136.jpg", kScreenW, kScreenH, drawLogo});
+    jobs.push_back({"logo_1136.jpg", kScreenW, kScreenH, drawStudioLogo});
     jobs.push_back({"back_title.jpg", kScreenW, kScreenH, drawTitleBackground});
     jobs.push_back({"back_game.jpg", kScreenW, kScreenH, drawGameBackground});
     jobs.push_back({"back_goal.jpg", kScreenW, kScreenH, drawGoalBackground});

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/assetgen/png_writer.h"
+
 namespace assetgen {
 
 struct Rgba {
@@ -57,6 +59,14 @@ class Canvas {
 
 // Pixels along a side of `units` design units at `scale`.
 int pixelsAt(int units, double scale);
+
+// The surface's pixels as a file stores them: straight alpha for a PNG, opaque for a JPEG.
+RgbaImage straightPixels(cairo_surface_t* surface, ImageFormat format);
+
+// Writes the picture as an opaque JPEG of that quality through SDL_image and reads it back: *psnr says how
+// close it came. On failure returns false and says why in *error.
+bool writeJpeg(const RgbaImage& image, const std::string& path, int quality, double* psnr,
+               std::string* error);
 
 // Writes the surface through SDL_image. PNG keeps straight (un-premultiplied) alpha; JPEG is written opaque.
 // On failure returns false and says why in *error.

@@ -1,4 +1,5 @@
 // The power gauge (frame, band, band edges, ball and its shine) and the shot counter's frame.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -68,26 +69,62 @@ void drawPartition(Canvas& c) {
     cairo_fill(cr);
 }
 
-// The ball fills its 124 pixels, outline included: the shot is judged on that height.
-void drawGaugeBall(Canvas& c) {
-    drawBall(c.cr(), c.width() / 2.0, c.height() / 2.0, c.height() / 2.0 - 2.5, 0.5);
+// The marker is a ring of ball: the band shows through its middle however narrow the band gets, and the ring
+// still fills the 124 pixels the shot is judged on, outline included.
+constexpr double kRingInner = 0.72;  // the hole's radius, as a share of the ball's
+constexpr double kHoleAlpha = 0.28;  // how much of the ball covers the hole
+
+void ballRingPath(cairo_t* cr, double cx, double cy, double r, double inner) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, cx, cy, inner, 2 * kPi, 0);
 }
 
-// Over the ball when a shot was good: a bright rim and two sparkles.
+void drawGaugeBall(Canvas& c) {
+    cairo_t* cr = c.cr();
+    const double cx = c.width() / 2.0, cy = c.height() / 2.0, r = c.height() / 2.0 - 2.5;
+    const double inner = r * kRingInner;
+    // The whole ball, seen faintly through in the middle: it still reads as a ball, and the band under it
+    // keeps its colour.
+    cairo_push_group(cr);
+    drawBall(cr, cx, cy, r, 0.5);
+    cairo_pattern_t* ball = cairo_pop_group(cr);
+    cairo_pattern_t* see = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r + 3);
+    const double edge = inner / (r + 3);
+    cairo_pattern_add_color_stop_rgba(see, 0, 0, 0, 0, kHoleAlpha);
+    cairo_pattern_add_color_stop_rgba(see, edge, 0, 0, 0, kHoleAlpha);
+    cairo_pattern_add_color_stop_rgba(see, edge, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(see, 1, 0, 0, 0, 1);
+    cairo_set_source(cr, ball);
+    cairo_mask(cr, see);
+    cairo_pattern_destroy(see);
+    cairo_pattern_destroy(ball);
+    // The hole's edge.
+    cairo_arc(cr, cx, cy, inner, 0, 2 * kPi);
+    cairo_set_line_width(cr, std::max(1.2, r * 0.05));
+    setColor(cr, pal::kInk);
+    cairo_stroke(cr);
+}
+
+// Over the marker when a shot was good: a bright ring and two sparkles on it, the middle left clear.
 void drawBallShine(Canvas& c) {
     cairo_t* cr = c.cr();
     const double cx = c.width() / 2.0, cy = c.height() / 2.0, r = c.height() / 2.0 - 2.5;
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, r * 0.55, cx, cy, r + 2);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 0.8, 0);
-    cairo_pattern_add_color_stop_rgba(p, 0.8, 1, 0.95, 0.6, 0.6);
+    const double inner = r * kRingInner;
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, inner, cx, cy, r + 2);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 0.8, 0.35);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 0.95, 0.6, 0.6);
     cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.95);
-    cairo_arc(cr, cx, cy, r + 2, 0, 2 * kPi);
+    ballRingPath(cr, cx, cy, r + 2, inner);
     cairo_set_source(cr, p);
     cairo_pattern_destroy(p);
     cairo_fill(cr);
+    const double mid = (r + inner) / 2;
     for (int i = 0; i < 2; ++i) {
-        const double sx = cx + (i == 0 ? -0.35 : 0.42) * r, sy = cy + (i == 0 ? -0.4 : 0.3) * r;
-        const double s = i == 0 ? r * 0.42 : r * 0.26;
+        const double angle = i == 0 ? -2.3 : 0.6;
+        const double sx = cx + mid * std::cos(angle), sy = cy + mid * std::sin(angle);
+        const double s = i == 0 ? r * 0.36 : r * 0.24;
         starPath(cr, sx, sy, s, s * 0.18, 4, 0);
         setColor(cr, hex(0xFFFFFF, 0.95));
         cairo_fill(cr);

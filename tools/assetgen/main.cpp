@@ -19,6 +19,7 @@
 #include "tools/assetgen/assets.h"
 #include "tools/assetgen/draw.h"
 #include "tools/assetgen/name_list.h"
+#include "tools/assetgen/png_writer.h"
 #include "tools/assetgen/scales.h"
 
 namespace {
@@ -64,6 +65,13 @@ std::optional<Options> parseArgs(int argc, char** argv) {
 
 ImageFormat formatOf(const std::string& file) {
     return file.ends_with(".jpg") ? ImageFormat::Jpg : ImageFormat::Png;
+}
+
+// The denser a set, the smaller each pixel on screen, so its JPEGs can give up some quality: at these a
+// background at 2x or 3x still comes closer to the drawing (PSNR) than the 1x one does at 92, for about a
+// quarter fewer bytes.
+int jpegQuality(int density) {
+    return density <= 1 ? 92 : density == 2 ? 85 : 80;
 }
 
 // Runs work(i) for i in [0, count) on all cores.
@@ -165,7 +173,7 @@ std::vector<Render> planRenders(const std::vector<ImageJob>& images, const std::
 std::vector<std::unique_ptr<Canvas>> makeAll(const std::vector<ImageJob>& images,
                                              const std::vector<SoundJob>& sounds,
                                              const std::vector<Render>& renders, const std::string& out,
-                                             Failures& failures) {
+                                             Failures& failures, ImageReport& report) {
     std::vector<std::unique_ptr<Canvas>> canvases(images.size());
     parallelFor(sounds.size() + renders.size(), [&](size_t i) {
         if (i < sounds.size()) {
@@ -192,8 +200,20 @@ std::vector<std::unique_ptr<Canvas>> makeAll(const std::vector<ImageJob>& images
         std::string why;
         if (!canvas->ok()) {
             failures.add(file, cairo_status_to_string(cairo_status(canvas->cr())));
-        } else if (!saveImage(canvas->surface(), out + "/" + file, formatOf(job.file), &why)) {
-            failures.add(file, why);
+        } else if (formatOf(job.file) == ImageFormat::Png) {
+            PngWritten written;
+            if (writeReducedPng(straightPixels(canvas->surface(), ImageFormat::Png), out + "/" + file,
+                                kMinPalettePsnr, &written, &why))
+                report.addPng(file, written);
+            else
+                failures.add(file, why);
+        } else {
+            double psnr = 0;
+            if (writeJpeg(straightPixels(canvas->surface(), ImageFormat::Jpg), out + "/" + file,
+                          jpegQuality(r.density), &psnr, &why))
+                report.addJpeg(file, psnr);
+            else
+                failures.add(file, why);
         }
         if (r.density == 1) canvases[r.job] = std::move(canvas);
     });
@@ -265,7 +285,9 @@ int main(int argc, char** argv) {
     if (!matchesList(*listed, images, sounds)) return 1;
     const std::vector<Render> renders = planRenders(images, options->out);
     Failures failures;
-    std::vector<std::unique_ptr<Canvas>> canvases = makeAll(images, sounds, renders, options->out, failures);
+    ImageReport report;
+    std::vector<std::unique_ptr<Canvas>> canvases =
+        makeAll(images, sounds, renders, options->out, failures, report);
 
     if (!options->sheet.empty()) {
         std::vector<SheetEntry> entries;
@@ -282,6 +304,7 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("assetgen: %zu images (%zu files at every density) and %zu sounds in %s (%.2f s)\n",
                 images.size(), renders.size(), sounds.size(), options->out.c_str(), seconds);
+    std::printf("assetgen: %s\n", report.summary().c_str());
     if (failures.count() > 0) {
         std::fprintf(stderr, "assetgen: %d file(s) could not be written\n", failures.count());
         return 1;
