@@ -1,18 +1,10 @@
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <filesystem>
 
 #include "data/data_key.h"
-#include "engine/audio_engine.h"
-#include "engine/desktop_host.h"
 #include "game_fixture.h"
 #include "gamedata/goal_keeper.h"
-#include "native/native_code_launcher.h"
-#include "save/game_timer.h"
 #include "save/init_save_data.h"
 #include "scene/logo_scene.h"
-#include "sound/sound.h"
 
 namespace game_testing {
 namespace {
@@ -21,26 +13,10 @@ using data::State;
 using K = data::DataKey;
 using CK = data::CommonDataKey;
 
-class SpineTest : public GameFixture {
-  protected:
-    // Shuts the game down, runs `writes` in a child process on the same store and kills it there; true when
-    // it died of the kill. The child opens the store itself: a database connection must not cross a fork.
-    template <class Writes>
-    bool killedWhile(Writes writes) {
-        const std::string path = store()->getPath();
-        shutdown();
-        pid_t child = fork();
-        if (child < 0) return false;
-        if (child == 0) {
-            store()->open(path);
-            writes();
-            raise(SIGKILL);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFSIGNALED(status);
-    }
-};
+// The game's boot: the first frames, the save schema's first launch, upgrades and the debug setting. The
+// framework's parts (the typed store, scene switching, sound, the host bridge) are tested on a bare screen in
+// tests/framework.
+using SpineTest = GameFixture;
 
 TEST_F(SpineTest, BootThenLogoThenTitleWithTheLockAndTheScreenViews) {
     // Frame 1: the boot layer preloads, upgrades the store and asks for the logo.
@@ -177,228 +153,6 @@ TEST_F(SpineTest, DebugSettingThreeStartsFreshAndMarksEveryGoalNew) {
     EXPECT_FLOAT_EQ(keeper->getConditionPercent(), 100.0f);
     for (int i = 0; i < keeper->getConditionSize(); ++i)
         EXPECT_TRUE(keeper->isConditionUpdate(i)) << i;
-}
-
-TEST_F(SpineTest, TypedStoreChecksTypesComposesIndexedKeysAndSkipsUnchangedWrites) {
-    struct TypeCase {
-        const char* key;
-        const char* word;
-        bool passes;
-    } types[] = {
-        {"DKTypeBoolBridgeGoalSuccess", "Integer", false},
-        {"DKTypeBoolBridgeGoalSuccess", "Bool", true},
-        {"Sound", "Bool", true},
-        {"Sound", "Integer", true},
-        {"xDKTypeBoolThing", "Integer", true},
-        {"DKTypeIntegerFloatBoth", "Integer", true},
-        {"DKTypeIntegerFloatBoth", "Float", true},
-        {"DKTypeIntegerFloatBoth", "String", false},
-    };
-    for (const TypeCase& t : types)
-        EXPECT_EQ(lib::TypeCompareData::isTypeCompare(t.key, t.word), t.passes) << t.key;
-
-    lib::WriteSaveData w;
-    lib::SingletonReadSaveData* r = lib::SingletonReadSaveData::getInstance();
-    engine::clearLogs();
-    EXPECT_EQ(r->readIntegerData("DKTypeBoolBridgeGoalSuccess"), 0);
-    EXPECT_EQ(logCount("[Read] 型が違う DKTypeBoolBridgeGoalSuccess はIntegerではない"), 1);
-    w.writeIntegerData("DKTypeBoolBridgeGoalSuccess", 1);
-    EXPECT_EQ(logCount("[Write] 型が違う DKTypeBoolBridgeGoalSuccess はIntegerではない"), 1);
-    EXPECT_FALSE(stored("DKTypeBoolBridgeGoalSuccess"));
-    w.writeBoolData("Sound", true);
-    EXPECT_TRUE(r->readBoolData("Sound"));
-
-    w.writeIntegerData("DKTypeIntegerFive", 5);
-    w.writeIntegerData("DKTypeIntegerFive", 5);
-    EXPECT_EQ(logCount("書き込みInteger key:DKTypeIntegerFive data:5"), 1);
-
-    w.writeBoolMultiData("DKTypeBoolPlayerDataGoalMedal", true, 1, 0);
-    EXPECT_TRUE(store()->getBoolForKey("DKTypeBoolPlayerDataGoalMedal_0"));
-    EXPECT_TRUE(r->readBoolMultiData("DKTypeBoolPlayerDataGoalMedal", 1, 0));
-    w.writeIntegerMultiData("DKTypeIntegerGrid", 9, 2, 1, -4);
-    EXPECT_EQ(store()->getIntegerForKey("DKTypeIntegerGrid_1_-4"), 9);
-    EXPECT_EQ(r->readStringMultiData("DKTypeStringAny", 0), "");
-    w.writeIntegerMultiData("DKTypeIntegerGrid", 7, 0);
-    EXPECT_EQ(store()->getIntegerForKey("DKTypeIntegerGrid"), 0);
-    EXPECT_FALSE(stored("DKTypeIntegerGrid"));
-
-    // The withdrawn single-index forms warn, then use key_index.
-    w.writeBoolData("DKTypeBoolOld", true, 3);
-    EXPECT_EQ(logCount("/****** writeBoolData(マルチ) pelsarx 2.2.6では使用しない ******/"), 1);
-    EXPECT_TRUE(r->readBoolData("DKTypeBoolOld", 3));
-    EXPECT_EQ(logCount("raedBoolData(複数) Ver.2.2.6以降 使用禁止 削除対象"), 1);
-
-    data::WriteLimitData limit;
-    data::WriteLimitData::LIMITDATA rec{"Score", 100.0f, 0.0f};
-    EXPECT_FLOAT_EQ(limit.isLimit("DKTypeIntegerOther", rec, 50), -999.0f);
-    EXPECT_FLOAT_EQ(limit.isLimit("DKTypeIntegerScore", rec, 100), 100.0f);
-    EXPECT_FLOAT_EQ(limit.isLimit("DKTypeIntegerScore", rec, -3), 0.0f);
-    EXPECT_FLOAT_EQ(limit.isLimit("DKTypeIntegerScore", rec, 42), 42.0f);
-}
-
-TEST_F(SpineTest, AChangedWriteIsOnDiskEvenIfTheProcessIsKilledRightAfter) {
-    ASSERT_TRUE(killedWhile([] {
-        lib::WriteSaveData w;
-        w.writeIntegerData("DKTypeIntegerPlayerDataPlayNum", 77);
-        w.writeStringData("DKTypeStringName", "ボール");
-        engine::SettingsStore::getInstance()->setIntegerForKey("DKTypeIntegerUnflushed",
-                                                               1);  // no flush: may be lost
-    }));
-    launch();
-    EXPECT_EQ(store()->getIntegerForKey("DKTypeIntegerPlayerDataPlayNum"), 77);
-    EXPECT_EQ(store()->getStringForKey("DKTypeStringName"), "ボール");
-}
-
-TEST_F(SpineTest, ABatchOfWritesCommitsOnceWhenTheOutermostEndsAndNotAtAllIfKilledBefore) {
-    lib::WriteSaveData w;
-    const uint64_t commits = store()->getCommitCount();
-    {
-        lib::WriteSaveData::Batch outer;
-        w.writeIntegerData("DKTypeIntegerPlayerDataPlayNum", 5);
-        {
-            lib::WriteSaveData::Batch inner;
-            w.writeBoolData("DKTypeBoolBridgeGoalSuccess", true);
-        }
-        EXPECT_EQ(store()->getCommitCount(), commits);  // the inner end is not the last
-        EXPECT_EQ(store()->getIntegerForKey("DKTypeIntegerPlayerDataPlayNum"),
-                  5);  // reads see pending writes
-    }
-    EXPECT_EQ(store()->getCommitCount(), commits + 1);
-    w.writeIntegerData("DKTypeIntegerPlayerDataPlayNum", 6);  // no batch: its own commit
-    EXPECT_EQ(store()->getCommitCount(), commits + 2);
-
-    ASSERT_TRUE(killedWhile([&w] {
-        lib::WriteSaveData::Batch batch;
-        w.writeIntegerData("DKTypeIntegerPlayerDataPlayNum", 7);
-        w.writeStringData("DKTypeStringName", "途中");
-        raise(SIGKILL);  // before the batch ends
-    }));
-    launch();
-    EXPECT_EQ(store()->getIntegerForKey("DKTypeIntegerPlayerDataPlayNum"), 6);
-    EXPECT_FALSE(stored("DKTypeStringName"));
-}
-
-TEST_F(SpineTest, ChangeLockPopAndTheRestoredState) {
-    step(100);  // title reached and its lock released
-    ASSERT_EQ(state(), State::FLOW_TITLE_START);
-    auto* change = lib::SingletonChangeScene::getInstance();
-
-    // A pop with nothing pushed does nothing.
-    change->popScene();
-    step();
-    EXPECT_EQ(state(), State::FLOW_TITLE_START);
-    EXPECT_EQ(director()->getSceneStackDepth(), 1u);
-
-    // Two requests in consecutive frames make one scene.
-    hostCalls();
-    change->pushScene(data::ChangeSceneData::SCENE_KIND_TITLE, 0.5f, State::FLOW_TITLE_START);
-    step();
-    change->pushScene(data::ChangeSceneData::SCENE_KIND_TITLE, 0.5f, State::FLOW_TITLE_START);
-    change->changeScene(data::ChangeSceneData::SCENE_KIND_LOGO, 0.5f);
-    step(40);
-    EXPECT_EQ(hostCalls().size(), 1u);
-    EXPECT_EQ(director()->getSceneStackDepth(), 2u);
-
-    // The pushed scene moved the state; the pop brings back the one stored at the push.
-    change->popScene();
-    EXPECT_EQ(state(), State::FLOW_TITLE_START);
-    step();
-    EXPECT_EQ(director()->getSceneStackDepth(), 1u);
-    EXPECT_TRUE(data::isInitValue(change->getReturnState()));
-    change->popScene();  // a second pop: nothing pending
-    step();
-    EXPECT_EQ(director()->getSceneStackDepth(), 1u);
-}
-
-TEST_F(SpineTest, PlayTimeOfAPushedSceneIsKeptWhenTheSceneBelowSavesLater) {
-    step(100);
-    auto* change = lib::SingletonChangeScene::getInstance();
-    change->pauseTimer();  // the title's seconds so far are stored: count from here
-    const float start = store()->getFloatForKey(CK::DATAKEY_FLOAT_PLAY_TIME);
-    step(600);  // 10 s on the title
-    // No fade, so the two scenes never run side by side.
-    change->pushScene(data::ChangeSceneData::SCENE_KIND_TITLE, 0.0f, State::FLOW_TITLE_START);
-    step(1200);  // 20 s in the pushed scene
-    change->popScene();
-    step(300);  // 5 s more below
-    change->changeScene(data::ChangeSceneData::SCENE_KIND_LOGO, 0.5f);
-    step();
-    EXPECT_NEAR(store()->getFloatForKey(CK::DATAKEY_FLOAT_PLAY_TIME) - start, 35.0f, 0.1f);
-}
-
-TEST(ConfirmFunctionTest, FlagsByExactName) {
-    ConfirmFunction c;
-    EXPECT_FALSE(c.isAddConfirm("ConfirmLoad"));
-    EXPECT_FALSE(c.isConfirmEnd("ConfirmLoad"));  // asking adds it
-    EXPECT_TRUE(c.isAddConfirm("ConfirmLoad"));
-    c.finishConfirm("ConfirmResult");
-    c.addConfirm("ConfirmResult");  // keeps it finished
-    EXPECT_TRUE(c.isConfirmEnd("ConfirmResult"));
-    EXPECT_FALSE(c.isConfirmEnd("confirmresult"));
-    c.resetAllConfirm();
-    EXPECT_FALSE(c.isConfirmEnd("ConfirmResult"));
-    EXPECT_TRUE(c.isAddConfirm("ConfirmResult"));
-}
-
-TEST_F(SpineTest, SoundSwitchResumeAndRestartRules) {
-    step();  // boot: sounds preloaded, "Sound" true
-    auto* audio = engine::AudioEngine::getInstance();
-    audio->takeJournal();
-    lib::Sound::playBGM("bgm_game", true);
-    EXPECT_EQ(audio->takeJournal(),
-              (std::vector<std::string>{"setMusicVolume(0.7)", "playMusic(\"bgm_game.ogg\", loop=1)"}));
-    EXPECT_EQ(store()->getStringForKey(CK::DATAKEY_STR_RESUME_BGM_NAME), "bgm_game");
-    lib::Sound::stopBGM();
-    lib::Sound::playBGM("bgm_game", true);  // the same track resumes
-    auto calls = audio->takeJournal();
-    EXPECT_EQ(calls.back(), "resumeMusic()");
-    lib::Sound::playRestartBGM("bgm_game", true);  // always from the start
-    EXPECT_EQ(audio->takeJournal().back(), "playMusic(\"bgm_game.ogg\", loop=1)");
-
-    store()->setBoolForKey(CK::DATAKEY_BOOL_SOUND, false);
-    lib::Sound::stopBGM();
-    lib::Sound::reset();
-    audio->takeJournal();
-    lib::Sound::playBGM("bgm_game", true);
-    lib::Sound::playSound("sound_button");
-    EXPECT_TRUE(audio->takeJournal().empty());      // the switch is off: nothing plays
-    EXPECT_EQ(lib::Sound::getNowPlayingBGM(), "");  // and nothing is recorded
-    store()->setBoolForKey(CK::DATAKEY_BOOL_SOUND, true);
-    lib::Sound::playSound("sound_button");
-    EXPECT_EQ(audio->takeJournal(), std::vector<std::string>{"playEffect(\"sound_button.ogg\", loop=0)"});
-
-    store()->setStringForKey(CK::DATAKEY_STR_RESUME_BGM_NAME, "");
-    lib::Sound::resumeBGM();
-    EXPECT_TRUE(audio->takeJournal().empty());
-}
-
-TEST_F(SpineTest, HostWithoutAMethodLogsItsNameAndCallsReleaseWhatTheyMake) {
-    for (int i = 0; i < 1000; ++i)
-        PelsarExt::NativeCodeLauncher::sendView("GameScene(Android)");
-    PelsarExt::NativeCodeLauncher::submitCount("cvaltrim_highscore", 12);
-    PelsarExt::NativeCodeLauncher::openTweetDialog("シュート 12 本!", "cvaltrim_header.jpg");
-    EXPECT_EQ(runtime().host().liveReferences(), 0u);
-    auto calls = hostCalls();
-    EXPECT_EQ(calls.size(), 1002u);
-    EXPECT_EQ(calls[1000], "submitCount(\"cvaltrim_highscore\", 12)");
-    EXPECT_EQ(calls[1001], "openTweetDialog(\"シュート 12 本!\", \"cvaltrim_header.jpg\")");
-
-    auto methods = engine::host::DesktopHost::standardMethods();
-    methods.erase("showLeaderboard");
-    engine::host::DesktopHost partial(engine::host::getHostClassPath(), methods);
-    engine::host::setVM(&partial);
-    engine::clearLogs();
-    PelsarExt::NativeCodeLauncher::showLeaderboard();
-    PelsarExt::NativeCodeLauncher::viewQUAMIApps();
-    const auto& device = engine::peekDeviceLog();
-    int missing = 0;
-    for (const auto& e : device)
-        if (e.tag == "NativeCodeLauncher" && e.text == "Failed to find static method id of showLeaderboard")
-            ++missing;
-    EXPECT_EQ(missing, 1);
-    EXPECT_EQ(partial.takeCalls(), std::vector<std::string>{"viewQUAMIApps()"});
-    EXPECT_EQ(partial.liveReferences(), 0u);
-    engine::host::setVM(&runtime().host());
 }
 
 }  // namespace
