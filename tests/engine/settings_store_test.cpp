@@ -16,6 +16,8 @@
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/renderer.h"
+#include "engine/save_notice.h"
 #include "tests/support/scratch_mount.h"
 #include "tests/support/temp_dir.h"
 
@@ -561,6 +563,28 @@ TEST_F(SettingsStoreTest, AStoreDeletedOrMovedAwayIsMadeAgainWithEveryValue) {
         EXPECT_EQ(store_.getIntegerForKey("runs"), 4);
         store_.close();
     }
+}
+
+// The platform draws its notice over the frame exactly while the game's store cannot save.
+TEST_F(SettingsStoreTest, TheNoticeIsDrawnOnlyWhileTheStoreCannotSave) {
+    SettingsStore* store = SettingsStore::getInstance();
+    auto quadsDrawn = [] {
+        engine::NullRenderer r;
+        r.beginFrame(engine::Color4B(0, 0, 0, 255));
+        engine::drawSaveNotice(r);
+        r.endFrame();
+        return r.getStats().quads;
+    };
+    ASSERT_TRUE(store->open(path_));
+    EXPECT_EQ(engine::saveNoticeText(), "");
+    EXPECT_EQ(quadsDrawn(), 0);
+
+    writeBytes(dir_ / "not_a_dir", "file");
+    EXPECT_FALSE(store->open((dir_ / "not_a_dir" / SettingsStore::kFileName).string()));
+    EXPECT_EQ(engine::saveNoticeText(), "Progress is not being saved: the data folder cannot be written.");
+    EXPECT_GE(quadsDrawn(), 1);
+    store->close();
+    EXPECT_EQ(quadsDrawn(), 0);
 }
 
 TEST_F(SettingsStoreTest, TheInstanceOpensTheFileInTheDataDirectory) {
