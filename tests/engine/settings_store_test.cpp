@@ -472,6 +472,27 @@ TEST_F(SettingsStoreTest, AFullDiskAtLaunchLeavesNoHalfMadeFilesAndTheStoreIsMad
     EXPECT_EQ(store_.getIntegerForKey("MyVersionInfo"), 100);
 }
 
+// Another program writing the file (its lock held past the store's wait): the commit waits for later.
+TEST_F(SettingsStoreTest, AFileLockedByAnotherProgramDelaysTheCommitWithoutLosingIt) {
+    ASSERT_TRUE(store_.open(path_));
+    store_.setIntegerForKey("runs", 5);
+    ASSERT_TRUE(store_.flush());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store_.setIntegerForKey("runs", 6);
+    EXPECT_FALSE(store_.flush());
+    EXPECT_EQ(store_.getNotSavingReason(), "another program holds the save file");
+    EXPECT_EQ(store_.getIntegerForKey("runs"), 6);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store_.setRetryInterval(0);
+    store_.retryIfDue();
+    EXPECT_TRUE(store_.isSaving());
+    reopen();
+    EXPECT_EQ(store_.getIntegerForKey("runs"), 6);
+}
+
 TEST_F(SettingsStoreTest, AReadOnlyDataDirectoryShowsTheSavedValuesAndSavesThemOnceWritable) {
     ASSERT_TRUE(store_.open(path_));
     store_.setIntegerForKey("runs", 3);
