@@ -21,7 +21,7 @@ void WebStoreSync::poll() {
     reason_ = reason;
     EM_ASM(
         {
-            if (Module.hoopstreakStoreSaving) Module.hoopstreakStoreSaving($0 == = 0, UTF8ToString($0));
+            if (Module.hoopstreakStoreSaving) Module.hoopstreakStoreSaving(!$0, $0 ? UTF8ToString($0) : '');
         },
         reason_.empty() ? 0 : reason_.c_str());
 }
