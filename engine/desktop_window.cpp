@@ -9,6 +9,7 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/save_notice.h"
 #include "engine/sdl_renderer.h"
 #include "engine/texture.h"
 #include "engine/x11_window.h"
@@ -271,6 +272,7 @@ void DesktopWindow::draw() {
     renderer_->setViewport(d->getViewport(), d->getDesignResolutionSize());
     renderer_->beginFrame(options_.clearColor);
     d->drawScene(*renderer_);
+    drawSaveNotice(*renderer_);
     renderer_->endFrame();
     renderer_->present();
 }

@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "engine/settings_store.h"
 #include "engine/texture.h"
 
 namespace engine {
@@ -134,6 +135,8 @@ void Director::mainLoop(float dt) {
         sceneChanged_ = false;
         TextureCache::getInstance()->removeUnusedTextures();
     }
+    // A store that could not save tries again now and then (nothing when all is well).
+    SettingsStore::getInstance()->retryIfDue();
 }
 
 void Director::runWithScene(Scene* scene) {

@@ -8,6 +8,7 @@
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/save_notice.h"
 #include "engine/sdl_renderer.h"
 #include "engine/texture.h"
 
@@ -81,6 +82,7 @@ Renderer::Stats HeadlessHost::draw() {
     renderer_->setViewport(d->getViewport(), d->getDesignResolutionSize());
     renderer_->beginFrame(clear_);
     d->drawScene(*renderer_);
+    drawSaveNotice(*renderer_);
     renderer_->endFrame();
     renderer_->present();
     const Renderer::Stats stats = renderer_->getStats();

@@ -1,15 +1,25 @@
 #include "engine/settings_store.h"
 
+#include <fcntl.h>
 #include <locale.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <optional>
 
 #include "engine/file_utils.h"
 #include "engine/float_text.h"
@@ -79,104 +89,134 @@ std::string settingsFloatToText(float value) {
 #endif
 }
 
-// One SQLite connection with its cached statements.
+// The values in memory, and the SQLite file they are committed to.
 class SettingsStore::Db {
   public:
     ~Db() { close(); }
 
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return open_; }
     const std::string& path() const { return path_; }
-    bool inMemory() const { return path_ == kMemory; }
+    bool inMemory() const { return db_ == nullptr; }
+    bool saving() const { return reason_.empty(); }
+    const std::string& reason() const { return reason_; }
 
     bool open(const std::string& path) {
         close();
+        open_ = true;
+        path_ = path;
         commits = 0;
-        if (path != kMemory) {
+        if (path == kMemory) return true;
+        if (!lock()) {
+            // Its values may change under us at any time, so this copy never writes them back.
+            lockedOut_ = true;
             std::string why;
-            Outcome outcome = tryOpen(path, why);
-            if (outcome == Outcome::Ok) return true;
-            if (outcome == Outcome::Unreadable) {
-                std::string aside = moveAside(path);
-                if (!aside.empty()) {
-                    log("settings: \"%s\" is not a readable settings database (%s); moved it to \"%s\" and "
-                        "started a fresh store",
-                        path.c_str(), why.c_str(), aside.c_str());
-                    if (tryOpen(path, why) == Outcome::Ok) return true;
-                    log("settings: cannot make a fresh store at \"%s\" (%s); keeping settings in memory",
-                        path.c_str(), why.c_str());
-                } else {
-                    log("settings: \"%s\" is not a readable settings database (%s) and cannot be moved "
-                        "aside; left it as it is and keeping settings in memory",
-                        path.c_str(), why.c_str());
-                }
-            } else {
-                log("settings: cannot open \"%s\" (%s); keeping settings in memory", path.c_str(),
-                    why.c_str());
-            }
+            if (!loadReadOnly(why))
+                log("settings: cannot read \"%s\" (%s); starting from nothing", path_.c_str(), why.c_str());
+            notSaving("another copy of the game is open on this data directory", "");
+            return false;
         }
         std::string why;
-        if (tryOpen(kMemory, why) != Outcome::Ok)
-            log("settings: cannot open a store in memory (%s)", why.c_str());
-        return path == kMemory;
-    }
-
-    void close() {
-        if (!db_) return;
-        commit();
-        for (sqlite3_stmt** s : {&select_, &upsert_, &erase_, &begin_, &commit_}) {
-            sqlite3_finalize(*s);
-            *s = nullptr;
-        }
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        path_.clear();
-    }
-
-    bool get(std::string_view key, std::string& out) {
-        if (!select_) return false;
-        bindKey(select_, key);
-        int rc = sqlite3_step(select_);
-        bool found = rc == SQLITE_ROW;
-        if (found) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
-            out.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select_, 0)));
-        } else if (rc != SQLITE_DONE) {
-            fail("read", key);
-        }
-        done(select_);
-        return found;
-    }
-
-    void set(const std::string& key, const std::string& value) {
-        if (!upsert_ || !beginIfNeeded()) return;
-        bindKey(upsert_, key);
-        sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-        if (sqlite3_step(upsert_) != SQLITE_DONE) fail("write", key);
-        done(upsert_);
-    }
-
-    void erase(const std::string& key) {
-        if (!erase_ || !beginIfNeeded()) return;
-        bindKey(erase_, key);
-        if (sqlite3_step(erase_) != SQLITE_DONE) fail("delete", key);
-        done(erase_);
-    }
-
-    bool commit() {
-        if (!db_ || sqlite3_get_autocommit(db_)) return true;  // nothing pending
-        int rc = sqlite3_step(commit_);
-        sqlite3_reset(commit_);
-        if (rc == SQLITE_DONE) {
-            ++commits;
+        if (attach(why)) {
+            loadAll();
             return true;
         }
-        bool stillOpen = !sqlite3_get_autocommit(db_);
-        log("settings: cannot commit to \"%s\": %s; %s", path_.c_str(), sqlite3_errmsg(db_),
-            stillOpen ? "the sets stay pending" : "the sets since the last flush are lost");
+        if (exists(path_)) {
+            std::string readWhy;
+            if (!loadReadOnly(readWhy)) {
+                // What is in it must not be overwritten with what this launch makes from nothing.
+                lockedOut_ = true;
+                log("settings: cannot read \"%s\" (%s); starting from nothing and not writing it",
+                    path_.c_str(), readWhy.c_str());
+            }
+        }
+        notSaving(reasonFor(why), why);
         return false;
     }
 
+    void close() {
+        if (open_) commit();
+        closeDb();
+        unlock();
+        values_.clear();
+        dirty_.clear();
+        open_ = false;
+        path_.clear();
+        reason_.clear();
+        lockedOut_ = haveLoaded_ = fullWrite_ = false;
+    }
+
+    bool get(std::string_view key, std::string& out) const {
+        auto it = values_.find(key);
+        if (it == values_.end()) return false;
+        out = it->second;
+        return true;
+    }
+
+    void set(const std::string& key, const std::string& value) {
+        values_[key] = value;
+        dirty_[key] = value;
+    }
+
+    void erase(const std::string& key) {
+        auto it = values_.find(key);
+        if (it != values_.end()) values_.erase(it);
+        dirty_[key] = std::nullopt;
+    }
+
+    bool commit() {
+        if (path_ == kMemory || path_.empty()) {
+            dirty_.clear();
+            return true;
+        }
+        if (dirty_.empty() && !fullWrite_ && saving()) return true;
+        lastTry_ = std::chrono::steady_clock::now();
+        if (lockedOut_) return false;
+        std::string why;
+        if (db_ && !stillOurs()) {
+            log("settings: \"%s\" is gone (deleted, or its folder moved); making it again with every value "
+                "of this session",
+                path_.c_str());
+            closeDb();
+            haveLoaded_ = false;  // a new file may get the old one's inode number: write everything
+            std::error_code ec;
+            fs::create_directories(fs::path(path_).parent_path(), ec);
+            unlock();
+            if (!lock()) {
+                lockedOut_ = true;
+                notSaving("another copy of the game is open on this data directory", "");
+                return false;
+            }
+        }
+        if (!db_ && !attach(why)) {
+            notSaving(reasonFor(why), why);
+            return false;
+        }
+        if (dirty_.empty() && !fullWrite_) {
+            saved();
+            return true;
+        }
+        int rc = write();
+        if (rc != SQLITE_OK) {
+            why = sqlite3_errmsg(db_);
+            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            notSaving(reasonFor(rc, why), why);
+            return false;
+        }
+        dirty_.clear();
+        fullWrite_ = false;
+        ++commits;
+        saved();
+        return true;
+    }
+
+    void retryIfDue() {
+        if (saving() || lockedOut_ || !open_) return;
+        if (std::chrono::steady_clock::now() - lastTry_ < retryInterval) return;
+        commit();
+    }
+
     uint64_t commits = 0;  // transactions committed with something in them
+    std::chrono::duration<double> retryInterval{kRetrySeconds};
 
   private:
     enum class Outcome { Ok, Unreadable, Unusable };
@@ -186,52 +226,168 @@ class SettingsStore::Db {
         return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
     }
 
-    Outcome tryOpen(const std::string& path, std::string& why) {
+    static bool exists(const std::string& path) {
+        struct stat st {};
+        return lstat(path.c_str(), &st) == 0;
+    }
+
+    // Words for the player; the log line has SQLite's own.
+    static std::string reasonFor(int rc, const std::string& why) {
+        switch (rc & 0xff) {
+            case SQLITE_FULL:
+                return "the disk is full";
+            case SQLITE_READONLY:
+            case SQLITE_PERM:
+            case SQLITE_CANTOPEN:
+                return "the data folder cannot be written";
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+                return "another program holds the save file";
+            default:
+                return "the save file cannot be written (" + why + ")";
+        }
+    }
+    std::string reasonFor(const std::string& why) const { return reasonFor(lastRc_, why); }
+
+    void notSaving(const std::string& reason, const std::string& why) {
+        if (reason == reason_) return;
+        const bool first = reason_.empty();
+        reason_ = reason;
+        if (why.empty())
+            log("settings: progress is not being saved: %s (\"%s\")", reason.c_str(), path_.c_str());
+        else
+            log("settings: progress is not being saved: %s (\"%s\": %s)%s", reason.c_str(), path_.c_str(),
+                why.c_str(), first ? "; trying again" : "");
+    }
+
+    void saved() {
+        if (reason_.empty()) return;
+        reason_.clear();
+        log("settings: saving works again (\"%s\")", path_.c_str());
+    }
+
+    // The advisory lock beside the file; false when another process holds it. A lock file that cannot be
+    // made (a read-only folder) means no lock, and nothing this process could write anyway.
+    bool lock() {
+        const std::string file = path_ + ".lock";
+        lockFd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lockFd_ < 0) lockFd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (lockFd_ < 0) return true;
+        if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+        const bool held = errno == EWOULDBLOCK;
+        unlock();
+        return !held;
+    }
+
+    void unlock() {
+        if (lockFd_ >= 0) ::close(lockFd_);
+        lockFd_ = -1;
+    }
+
+    // The file at the path is the one open (a stat per commit).
+    bool stillOurs() const {
+        struct stat st {};
+        return stat(path_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
+    }
+
+    // Opens the path for writing: moves aside whatever is there that is not a settings database, and
+    // clears away what a failed creation leaves. A file other than the one whose values are held gets
+    // every value at the next commit.
+    bool attach(std::string& why) {
+        lastRc_ = SQLITE_OK;
+        struct stat st {};
+        if (lstat(path_.c_str(), &st) == 0) {
+            struct stat target {};
+            const bool regular = stat(path_.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+            if (!regular && !replaceBroken("it is not a regular file", why)) return false;
+        }
+        const bool existed = exists(path_);
+        Outcome outcome = tryOpen(why);
+        if (outcome == Outcome::Unreadable) {
+            if (!replaceBroken(why, why)) return false;
+            outcome = tryOpen(why);
+        }
+        if (outcome != Outcome::Ok) {
+            if (!existed) removeLeftovers();
+            return false;
+        }
+        struct stat now {};
+        if (stat(path_.c_str(), &now) == 0) {
+            dev_ = now.st_dev;
+            ino_ = now.st_ino;
+        }
+        if (!haveLoaded_ || dev_ != loadedDev_ || ino_ != loadedIno_) fullWrite_ = true;
+        return true;
+    }
+
+    bool replaceBroken(const std::string& what, std::string& why) {
+        std::string aside = moveAside(path_);
+        if (aside.empty()) {
+            log("settings: \"%s\" is not a readable settings database (%s) and cannot be moved aside; left "
+                "it "
+                "as it is",
+                path_.c_str(), what.c_str());
+            why = "it cannot be moved aside";
+            lastRc_ = SQLITE_CANTOPEN;
+            return false;
+        }
+        log("settings: \"%s\" is not a readable settings database (%s); moved it to \"%s\" and started a "
+            "fresh store",
+            path_.c_str(), what.c_str(), aside.c_str());
+        return true;
+    }
+
+    void removeLeftovers() {
+        std::error_code ec;
+        bool removed = false;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            removed |= fs::remove(path_ + suffix, ec);
+        if (removed) log("settings: removed what the failed creation of \"%s\" left", path_.c_str());
+    }
+
+    Outcome tryOpen(std::string& why) {
         why.clear();
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+        int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
         if (rc != SQLITE_OK) return giveUp(rc, why);
         // A file we may move aside must keep its bytes: no checkpoint into it when we close it.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_busy_timeout(db_, 500);  // only another copy of the game holds it
+        sqlite3_busy_timeout(db_, 500);
         if (sqlite3_db_readonly(db_, "main") == 1) {
             why = "the file is read-only";
-            closeQuietly();
+            lastRc_ = SQLITE_READONLY;
+            closeDb();
             return Outcome::Unusable;
         }
-        if (path != kMemory) {
-            // SQLite opens anything; a garbage file or a damaged page shows only when read.
-            std::string check;
-            rc = queryText("PRAGMA quick_check", check);
-            if (rc != SQLITE_OK) return giveUp(rc, why);
-            if (check != "ok") {
-                why = "integrity check: " + check;
-                closeQuietly();
-                return Outcome::Unreadable;
-            }
-            rc = checkSchema(why);
-            if (rc != SQLITE_OK) return giveUp(rc, why);
-            if (!why.empty()) {
-                closeQuietly();
-                return Outcome::Unreadable;
-            }
-            // FULL: a commit reaches the disk before it returns, so a flush survives a power cut.
-            std::string mode;
-            rc = queryText("PRAGMA journal_mode=WAL", mode);
-            if (rc != SQLITE_OK) return giveUp(rc, why);
-            if (mode != "wal")
-                log("settings: \"%s\" cannot use a write-ahead log; using %s", path.c_str(), mode.c_str());
+        // SQLite opens anything; a garbage file or a damaged page shows only when read.
+        std::string check;
+        rc = queryText("PRAGMA quick_check", check);
+        if (rc != SQLITE_OK) return giveUp(rc, why);
+        if (check != "ok") {
+            why = "integrity check: " + check;
+            closeDb();
+            return Outcome::Unreadable;
         }
-        // One process owns the file: holding the lock spares every read a round of file locking (about
-        // 4 us down to 1), and a second copy of the game is refused rather than sharing the file.
-        rc = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=FULL", nullptr, nullptr,
-                          nullptr);
+        rc = checkSchema(why);
+        if (rc != SQLITE_OK) return giveUp(rc, why);
+        if (!why.empty()) {
+            closeDb();
+            return Outcome::Unreadable;
+        }
+        // FULL: a commit reaches the disk before it returns, so a flush survives a power cut.
+        std::string mode;
+        rc = queryText("PRAGMA journal_mode=WAL", mode);
+        if (rc != SQLITE_OK) return giveUp(rc, why);
+        if (mode != "wal")
+            log("settings: \"%s\" cannot use a write-ahead log; using %s", path_.c_str(), mode.c_str());
+        // Reads come from memory and the lock file keeps other copies out, so SQLite's own locking stays
+        // normal: a second copy can still read the file.
+        rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(
                 db_,
                 "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
                 nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) rc = prepare("SELECT value FROM settings WHERE key = ?1", &select_);
         if (rc == SQLITE_OK)
             rc = prepare(
                 "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
@@ -242,8 +398,126 @@ class SettingsStore::Db {
         if (rc == SQLITE_OK) rc = prepare("COMMIT", &commit_);
         if (rc != SQLITE_OK) return giveUp(rc, why);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-        path_ = path;
         return Outcome::Ok;
+    }
+
+    // Every row of the open file into memory; the file's identity is what the values come from.
+    void loadAll() {
+        readRows(db_);
+        haveLoaded_ = true;
+        loadedDev_ = dev_;
+        loadedIno_ = ino_;
+        fullWrite_ = false;
+    }
+
+    void readRows(sqlite3* db) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &s, nullptr) != SQLITE_OK) return;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+            const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            values_[std::move(key)].assign(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+        }
+        sqlite3_finalize(s);
+    }
+
+    // The values of a file this process may not write (a read-only folder, a full disk, another copy).
+    bool loadReadOnly(std::string& why) {
+        struct stat st {};
+        // Nothing there, or no file: nothing to show, and nothing to keep from being overwritten.
+        if (stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+        sqlite3* db = nullptr;
+        int rc = readRowsFrom(path_.c_str(), 0, &db);
+        if (rc != SQLITE_OK && !exists(path_ + "-shm")) {
+            // A write-ahead-log file cannot be read in a folder where its shared index cannot be made,
+            // except as immutable, which reads the main file alone.
+            sqlite3_close_v2(db);
+            db = nullptr;
+            rc = readRowsFrom(("file:" + uriPath(path_) + "?immutable=1").c_str(), SQLITE_OPEN_URI, &db);
+            struct stat wal {};
+            if (rc == SQLITE_OK && stat((path_ + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) {
+                // Its last commits are in the log, unread: writing over them later could lose them.
+                lockedOut_ = true;
+                log("settings: \"%s\" has a log that cannot be read here; showing the values before it",
+                    path_.c_str());
+            }
+        }
+        if (rc == SQLITE_OK) {
+            readRows(db);
+        }
+        if (rc != SQLITE_OK) why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        if (rc != SQLITE_OK) {
+            values_.clear();
+            return false;
+        }
+        haveLoaded_ = true;
+        loadedDev_ = st.st_dev;
+        loadedIno_ = st.st_ino;
+        return true;
+    }
+
+    // Opens a file read-only and checks that its rows can all be read.
+    static int readRowsFrom(const char* name, int flags, sqlite3** db) {
+        int rc = sqlite3_open_v2(name, db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | flags, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        sqlite3_busy_timeout(*db, 500);
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(*db, "SELECT key, value FROM settings", -1, &s, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(s);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    static std::string uriPath(const std::string& path) {
+        std::string out;
+        for (unsigned char c : path) {
+            if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+                out += static_cast<char>(c);
+            } else {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", c);
+                out += hex;
+            }
+        }
+        return out;
+    }
+
+    // The pending sets in one transaction (every value for a file that does not hold them yet).
+    int write() {
+        int rc = step(begin_);
+        if (rc != SQLITE_OK) return rc;
+        if (fullWrite_) {
+            for (const auto& [key, value] : values_)
+                if ((rc = upsert(key, value)) != SQLITE_OK) return rc;
+            for (const auto& [key, value] : dirty_)
+                if (!value && (rc = remove(key)) != SQLITE_OK) return rc;
+        } else {
+            for (const auto& [key, value] : dirty_)
+                if ((rc = value ? upsert(key, *value) : remove(key)) != SQLITE_OK) return rc;
+        }
+        return step(commit_);
+    }
+
+    int upsert(const std::string& key, const std::string& value) {
+        bindKey(upsert_, key);
+        sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+        return step(upsert_);
+    }
+
+    int remove(const std::string& key) {
+        bindKey(erase_, key);
+        return step(erase_);
+    }
+
+    static int step(sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
     }
 
     // An empty database is ours to fill; one with tables must hold our table as we make it. Sets `why` when
@@ -294,16 +568,17 @@ class SettingsStore::Db {
 
     Outcome giveUp(int rc, std::string& why) {
         why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        closeQuietly();
+        lastRc_ = db_ ? sqlite3_extended_errcode(db_) : rc;
+        closeDb();
         return isDamage(rc) ? Outcome::Unreadable : Outcome::Unusable;
     }
 
-    void closeQuietly() {
-        for (sqlite3_stmt** s : {&select_, &upsert_, &erase_, &begin_, &commit_}) {
+    void closeDb() {
+        for (sqlite3_stmt** s : {&upsert_, &erase_, &begin_, &commit_}) {
             sqlite3_finalize(*s);
             *s = nullptr;
         }
-        sqlite3_close_v2(db_);
+        if (db_) sqlite3_close_v2(db_);
         db_ = nullptr;
     }
 
@@ -317,24 +592,15 @@ class SettingsStore::Db {
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
         std::string base = path + ".broken-" + stamp;
         std::string target = base;
-        std::error_code ec;
-        for (int n = 1; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
+        for (int n = 1; exists(target) || exists(target + "-wal"); ++n)
             target = base + "-" + std::to_string(n);
+        std::error_code ec;
         fs::rename(path, target, ec);
         if (ec) return "";
         for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-            if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
+            if (exists(path + suffix)) fs::rename(path + suffix, target + suffix, ec);
         }
         return target;
-    }
-
-    bool beginIfNeeded() {
-        if (!sqlite3_get_autocommit(db_)) return true;
-        int rc = sqlite3_step(begin_);
-        sqlite3_reset(begin_);
-        if (rc == SQLITE_DONE) return true;
-        log("settings: cannot start a transaction in \"%s\": %s", path_.c_str(), sqlite3_errmsg(db_));
-        return false;
     }
 
     static void bindKey(sqlite3_stmt* s, std::string_view key) {
@@ -342,19 +608,22 @@ class SettingsStore::Db {
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     }
 
-    static void done(sqlite3_stmt* s) {
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-    }
-
-    void fail(const char* what, std::string_view key) {
-        log("settings: cannot %s \"%.*s\" in \"%s\": %s", what, static_cast<int>(key.size()), key.data(),
-            path_.c_str(), sqlite3_errmsg(db_));
-    }
+    // Everything readable, and what changed since the last commit (no value: deleted).
+    std::map<std::string, std::string, std::less<>> values_;
+    std::map<std::string, std::optional<std::string>, std::less<>> dirty_;
+    bool open_ = false;
+    std::string path_;
+    std::string reason_;      // why not saving; "" while saving
+    bool lockedOut_ = false;  // never writes: another copy, or a file it could not read
+    bool haveLoaded_ = false;
+    bool fullWrite_ = false;  // the open file lacks values held here
+    dev_t dev_ = 0, loadedDev_ = 0;
+    ino_t ino_ = 0, loadedIno_ = 0;
+    int lastRc_ = SQLITE_OK;
+    int lockFd_ = -1;
+    std::chrono::steady_clock::time_point lastTry_{};
 
     sqlite3* db_ = nullptr;
-    std::string path_;
-    sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
@@ -394,6 +663,18 @@ const std::string& SettingsStore::getPath() const {
 }
 bool SettingsStore::isInMemory() const {
     return db_->inMemory();
+}
+bool SettingsStore::isSaving() const {
+    return db_->saving();
+}
+const std::string& SettingsStore::getNotSavingReason() const {
+    return db_->reason();
+}
+void SettingsStore::retryIfDue() {
+    db_->retryIfDue();
+}
+void SettingsStore::setRetryInterval(double seconds) {
+    db_->retryInterval = std::chrono::duration<double>(seconds);
 }
 
 bool SettingsStore::getStoredText(std::string_view key, std::string& text) {

@@ -1,6 +1,12 @@
 // The key-value settings store: typed values by text key, kept as text in an SQLite file in the data
-// directory. Sets collect in an open transaction; flush() commits it, so what was flushed survives a crash
-// or a power cut and what was not may be lost.
+// directory. Every value is also held in memory: reads never touch the disk, and what was written stays
+// readable whatever the disk does. Sets collect until flush() commits them in one transaction, so what was
+// flushed survives a crash or a power cut and what was not may be lost. A commit that fails (a full disk,
+// a read-only data directory) keeps the sets pending for the next flush and the periodic retry, and the
+// store reports that progress is not being saved until a commit works again.
+//
+// One process writes a data directory: the store holds an advisory lock on "<file>.lock" beside its file.
+// A second copy reads the values and never writes them.
 //
 // Values are stored as text: integers in decimal, floats in the shortest form that reads back exactly,
 // booleans as "true" / "false", strings as they are. A read parses the stored text as the type asked for,
@@ -51,23 +57,37 @@ class SettingsStore {
     bool hasKey(std::string_view key);
     void deleteKey(const std::string& key);
 
-    // Commits the sets made since the last flush; false (and a log line) when the commit failed.
+    // Commits the sets made since the last flush; false when they could not be (they stay pending). Checks
+    // first that the file is still the one opened, and makes it again with every value when it is gone.
     bool flush();
     // Commits that wrote something, since the store was opened.
     uint64_t getCommitCount();
 
-    // Closes the current file and opens `path` (":memory:" for a store that is never written). A file that
-    // is not a readable settings database is moved aside and a fresh one is made; when the file cannot be
-    // used at all the store keeps its values in memory. False when it ended up in memory by failure.
+    // Closes the current file and opens `path` (":memory:" for a store that is never written). Anything at
+    // the path that is not a readable settings database (a damaged file, a directory, a FIFO, a link to a
+    // device) is moved aside and a fresh one is made. A file that can be read but not written is read, and
+    // its values kept in memory until it can be written. False when the store is not saving.
     bool open(const std::string& path);
     // Opens "settings.sqlite" in FileUtils' writable directory, as the first use would; in memory (false,
     // logged) when no directory is set.
     bool openDefault();
     // Commits what is pending and closes; the next call opens the default file again.
     void close();
-    // The file in use ("" before the first use, ":memory:" when in memory).
+    // The file asked for ("" before the first use, ":memory:" for a store in memory by choice).
     const std::string& getPath() const;
+    // No file is open for writing: what is written lives only in memory for now.
     bool isInMemory() const;
+
+    // Whether what is written reaches the disk. False from a failed commit or open until one works again,
+    // and for good in a second copy of the game; the values stay readable either way.
+    bool isSaving() const;
+    // Why progress is not being saved, for the player ("" while saving).
+    const std::string& getNotSavingReason() const;
+    // Tries to open or commit again when saving failed, at most once a retry interval; nothing otherwise.
+    // The frame loop calls it.
+    void retryIfDue();
+    void setRetryInterval(double seconds);
+    static constexpr double kRetrySeconds = 2.0;
 
     // The text stored under a key, for the automation driver's `save` command; false when missing.
     bool getStoredText(std::string_view key, std::string& text);

@@ -159,6 +159,9 @@
     print: gameLog,
     printErr: gameLog,
     hoopstreakStoreCommitted: syncSaves,
+    hoopstreakStoreSaving(saving, why) {  // the game's own store cannot write its file
+      if (!saving) storageTrouble('the store: ' + why);
+    },
     hoopstreakStarted() {
       performance.mark('hoopstreak-started');
       window.hoopstreakReady = true;

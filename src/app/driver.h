@@ -2,6 +2,7 @@
 // A bad command is answered with an error and changes nothing.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -17,8 +18,10 @@ class Driver {
 
     // Runs one command line and writes its answer. False once the command was `quit`.
     bool execute(const std::string& line, std::ostream& out);
-    // Reads commands until `quit` or the end of the input.
+    // Reads commands until `quit` or the end of the input. A line longer than kMaxLineBytes is answered with
+    // an error and skipped to its end without being kept.
     void run(std::istream& in, std::ostream& out);
+    static constexpr size_t kMaxLineBytes = 64 * 1024;
 
     // The fields of one node as the `node` command prints them.
     static std::string describeNode(const engine::Node* node) { return describeDriverNode(node); }

@@ -257,7 +257,7 @@ std::string runSaveSet(const DriverCommand& c, DriverTarget&, std::ostream&) {
             store->setStringForKey(c.key, c.text);
             break;
     }
-    return store->flush() ? "" : "save-set: the store could not be written";
+    return store->flush() ? "" : "save-set: not saved: " + store->getNotSavingReason();
 }
 
 void writeLines(const std::vector<std::string>& lines, std::ostream& out) {

@@ -45,6 +45,31 @@ int addToCount(int count, int add, const char* key) {
     return static_cast<int>(sum);
 }
 
+RunRecord readRunRecord(lib::SingletonReadSaveData* read) {
+    RunRecord r;
+    r.run = read->readIntegerData(DataKey::DATAKEY_INT_BRIDGE_SHOT_SUCCESS_STREAK);
+    if (r.run < 0) {
+        // Only a damaged store holds this; adding it would take shots off the saved total.
+        engine::log("result: run count %d is not a count; 0 is added to the total", r.run);
+        r.run = 0;
+    }
+    r.total = addToCount(read->readIntegerData(DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_NUM), r.run,
+                         DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_NUM);
+    r.previousBest = read->readIntegerData(DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_STREAK);
+    r.plays = addToCount(read->readIntegerData(DataKey::DATAKEY_INT_PLAYERDATA_PLAY_NUM), 1,
+                         DataKey::DATAKEY_INT_PLAYERDATA_PLAY_NUM);
+    return r;
+}
+
+// The panel's clear-count text, which stores the run's records for all three texts.
+ResultClearTimeText* clearText(Actor* text) {
+    engine::Node* scene = text->getScene();
+    engine::Node* panel = scene ? scene->getChildByTag(data::GameTag::GAME_CLASS_SCENE_RESULT) : nullptr;
+    return panel ? dynamic_cast<ResultClearTimeText*>(
+                       panel->getChildByTag(ResultTag::RESULT_CLASS_TEXT_CLEAR_TIME))
+                 : nullptr;
+}
+
 }  // namespace
 
 // --- buttons ----------------------------------------------------------------------------------------
@@ -100,17 +125,20 @@ bool ResultClearTimeText::init() {
     return true;
 }
 
+const RunRecord& ResultClearTimeText::storeRun() {
+    if (stored_) return record_;
+    stored_ = true;
+    RunRecord& r = record_;
+    r = readRunRecord(getRead());
+    lib::WriteSaveData::Batch batch;
+    writeIntegerData(DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_NUM, r.total);
+    if (r.newBest()) writeIntegerData(DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_STREAK, r.run);
+    writeIntegerData(DataKey::DATAKEY_INT_PLAYERDATA_PLAY_NUM, r.plays);
+    return record_;
+}
+
 void ResultClearTimeText::updateInfo(int) {
-    int run = getRead()->readIntegerData(DataKey::DATAKEY_INT_BRIDGE_SHOT_SUCCESS_STREAK);
-    if (run < 0) {
-        // Only a damaged store holds this; adding it would take shots off the saved total.
-        engine::log("result: run count %d is not a count; 0 is added to the total", run);
-        run = 0;
-    }
-    const int total = getRead()->readIntegerData(DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_NUM);
-    writeIntegerData(DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_NUM,
-                     addToCount(total, run, DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_NUM));
-    setNumData(run);
+    setNumData(storeRun().run);
     updateTextInfo(DATA_KIND_NUM);
     finishConfirm(data::GameConstData::CONFIRM_RESULT);
 }
@@ -138,10 +166,13 @@ bool ResultBestTimeText::init() {
 }
 
 void ResultBestTimeText::updateInfo(int) {
-    const int best = getRead()->readIntegerData(DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_STREAK);
-    const int run = getRead()->readIntegerData(DataKey::DATAKEY_INT_BRIDGE_SHOT_SUCCESS_STREAK);
-    int shown = best;
-    if (best < run) {
+    ResultClearTimeText* clear = clearText(this);
+    // Without the panel (a text on its own) it stores its own value.
+    const RunRecord record = clear ? clear->storeRun() : readRunRecord(getRead());
+    if (!clear && record.newBest())
+        writeIntegerData(DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_STREAK, record.run);
+    int shown = record.previousBest;
+    if (record.newBest()) {
         engine::Node* scene = getScene();
         engine::Node* panel = scene ? scene->getChildByTag(data::GameTag::GAME_CLASS_SCENE_RESULT) : nullptr;
         if (auto* stars = lib::findChildByTag<ResultStarEffect>(panel, ResultTag::RESULT_CLASS_EFFECT_STAR))
@@ -150,8 +181,7 @@ void ResultBestTimeText::updateInfo(int) {
         if (engine::Node* label =
                 panel ? panel->getChildByTag(ResultTag::RESULT_CLASS_LABEL_BEST_TIME) : nullptr)
             label->setVisible(true);
-        writeIntegerData(DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_STREAK, run);
-        shown = run;
+        shown = record.run;
     } else {
         lib::Sound::playSound(data::SoundData::SOUND_RESULT);
         lib::Sound::playSound(data::SoundData::SOUND_YEAH);
@@ -184,11 +214,11 @@ bool ResultPlayNumText::init() {
 }
 
 void ResultPlayNumText::updateInfo(int) {
-    const int plays = addToCount(getRead()->readIntegerData(DataKey::DATAKEY_INT_PLAYERDATA_PLAY_NUM), 1,
-                                 DataKey::DATAKEY_INT_PLAYERDATA_PLAY_NUM);
+    ResultClearTimeText* clear = clearText(this);
+    const int plays = clear ? clear->storeRun().plays : readRunRecord(getRead()).plays;
+    if (!clear) writeIntegerData(DataKey::DATAKEY_INT_PLAYERDATA_PLAY_NUM, plays);
     setNumData(plays);
     updateTextInfo(DATA_KIND_NUM);
-    writeIntegerData(DataKey::DATAKEY_INT_PLAYERDATA_PLAY_NUM, plays);
     finishConfirm(data::GameConstData::CONFIRM_RESULT);
 }
 

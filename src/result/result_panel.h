@@ -41,6 +41,15 @@ class ResultGoalButton : public TrembleButton {
     void executeContent() override;
 };
 
+// What a run adds to the records.
+struct RunRecord {
+    int run = 0;           // this run's good shots
+    int total = 0;         // all-time good shots, this run's included
+    int previousBest = 0;  // the best run before this one
+    int plays = 0;         // runs played, this one included
+    bool newBest() const { return previousBest < run; }
+};
+
 // The run's good shots; adds them to the all-time total.
 class ResultClearTimeText : public BaseTextSprite {
   public:
@@ -53,6 +62,13 @@ class ResultClearTimeText : public BaseTextSprite {
     void updateInfo(const std::string& value) override;
     // Once, on the first frame of the result.
     void updateGame(float dt);
+    // The run's records, stored on the first call: the total, the best and the runs played in one commit,
+    // so a kill leaves all of them or none. The panel's texts all show from it.
+    const RunRecord& storeRun();
+
+  private:
+    RunRecord record_;
+    bool stored_ = false;
 };
 
 // The best run; raises it when the run beats it and submits it to the leaderboard.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,9 @@
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/renderer.h"
+#include "engine/save_notice.h"
+#include "tests/support/scratch_mount.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -354,28 +358,254 @@ TEST_F(SettingsStoreTest, AnEmptyFileIsAFreshStoreNotABrokenOne) {
     EXPECT_EQ(engine::countLog("settings:"), 0);
 }
 
-TEST_F(SettingsStoreTest, AnUnusablePathKeepsTheStoreWorkingInMemory) {
+TEST_F(SettingsStoreTest, AnUnusablePathKeepsTheStoreWorkingInMemoryAndSaysItIsNotSaving) {
     writeBytes(dir_ / "not_a_dir", "file");
     std::string path = (dir_ / "not_a_dir" / SettingsStore::kFileName).string();
     EXPECT_FALSE(store_.open(path));
     EXPECT_TRUE(store_.isInMemory());
-    EXPECT_EQ(engine::countLog("keeping settings in memory"), 1);
+    EXPECT_FALSE(store_.isSaving());
+    EXPECT_FALSE(store_.getNotSavingReason().empty());
+    EXPECT_EQ(engine::countLog("progress is not being saved"), 1);
     store_.setIntegerForKey("a", 3);
-    EXPECT_TRUE(store_.flush());
+    EXPECT_FALSE(store_.flush());  // a failure is not reported as a success
     EXPECT_EQ(store_.getIntegerForKey("a"), 3);
     EXPECT_EQ(readBytes(dir_ / "not_a_dir"), "file");
+    EXPECT_EQ(engine::countLog("progress is not being saved"), 1);  // said once
 }
 
-TEST_F(SettingsStoreTest, AFileInUseByAnotherStoreIsLeftAlone) {
+// A second copy on the same data directory shows the saved values and never writes them: what the first
+// copy saves after it started would otherwise be overwritten with older figures.
+TEST_F(SettingsStoreTest, ASecondCopyReadsTheValuesButNeverWrites) {
     ASSERT_TRUE(store_.open(path_));
     store_.setIntegerForKey("a", 1);
     ASSERT_TRUE(store_.flush());
-    SettingsStore second;  // as a second copy of the game would
+    SettingsStore second;
     EXPECT_FALSE(second.open(path_));
-    EXPECT_TRUE(second.isInMemory());
+    EXPECT_FALSE(second.isSaving());
+    EXPECT_NE(second.getNotSavingReason().find("another copy"), std::string::npos);
+    EXPECT_EQ(second.getIntegerForKey("a"), 1);
+    second.setIntegerForKey("a", 7);
+    EXPECT_FALSE(second.flush());
+    EXPECT_EQ(second.getIntegerForKey("a"), 7);
+
+    store_.setIntegerForKey("a", 2);
+    EXPECT_TRUE(store_.flush());
+    store_.close();  // the first copy quits: the second still does not write its older figures
+    second.setRetryInterval(0);
+    second.retryIfDue();
+    EXPECT_FALSE(second.flush());
+    second.close();
+    ASSERT_TRUE(store_.open(path_));
+    EXPECT_EQ(store_.getIntegerForKey("a"), 2);
     EXPECT_EQ(engine::countLog("moved it"), 0);
     EXPECT_TRUE(filesStartingWith(dir_, std::string(SettingsStore::kFileName) + ".broken-").empty());
-    EXPECT_EQ(store_.getIntegerForKey("a"), 1);
+}
+
+// --- when the disk does not cooperate ---------------------------------------------------------------
+
+using testing_support::ScratchMount;
+
+std::vector<std::string> names(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(SettingsStoreTest, AFailedCommitKeepsTheValuesReadableAndLandsWhenTheDiskHasRoomAgain) {
+    ScratchMount disk = ScratchMount::tmpfs(256 * 1024);
+    SKIP_UNLESS_MOUNTED(disk);
+    const std::string path = (disk.path() / SettingsStore::kFileName).string();
+    ASSERT_TRUE(store_.open(path));
+    store_.setIntegerForKey("runs", 5);
+    ASSERT_TRUE(store_.flush());
+    EXPECT_TRUE(store_.isSaving());
+
+    disk.fill();
+    store_.setIntegerForKey("runs", 6);
+    store_.setStringForKey("long", std::string(64 * 1024, 'x'));  // needs new pages
+    EXPECT_FALSE(store_.flush());
+    EXPECT_FALSE(store_.isSaving());
+    EXPECT_EQ(store_.getNotSavingReason(), "the disk is full");
+    EXPECT_EQ(store_.getIntegerForKey("runs"), 6);  // what the game wrote, not what the disk kept
+    EXPECT_EQ(store_.getStringForKey("long").size(), 64u * 1024);
+    store_.setIntegerForKey("shots", 10);
+    EXPECT_FALSE(store_.flush());
+    EXPECT_EQ(store_.getIntegerForKey("shots"), 10);
+    EXPECT_EQ(engine::countLog("progress is not being saved"), 1);
+
+    // Not yet due: nothing is tried. Then room again: the next retry commits everything pending.
+    store_.retryIfDue();
+    EXPECT_FALSE(store_.isSaving());
+    disk.unfill();
+    store_.setRetryInterval(0);
+    store_.retryIfDue();
+    EXPECT_TRUE(store_.isSaving());
+    EXPECT_EQ(engine::countLog("saving works again"), 1);
+    store_.close();
+    ASSERT_TRUE(store_.open(path));
+    EXPECT_EQ(store_.getIntegerForKey("runs"), 6);
+    EXPECT_EQ(store_.getIntegerForKey("shots"), 10);
+    EXPECT_EQ(store_.getStringForKey("long").size(), 64u * 1024);
+}
+
+TEST_F(SettingsStoreTest, AFullDiskAtLaunchLeavesNoHalfMadeFilesAndTheStoreIsMadeOnceThereIsRoom) {
+    ScratchMount disk = ScratchMount::tmpfs(64 * 1024);
+    SKIP_UNLESS_MOUNTED(disk);
+    const std::string path = (disk.path() / SettingsStore::kFileName).string();
+    disk.fill();
+    EXPECT_FALSE(store_.open(path));
+    EXPECT_FALSE(store_.isSaving());
+    for (const std::string& name : names(disk.path()))
+        EXPECT_TRUE(name == "filler" || name == std::string(SettingsStore::kFileName) + ".lock") << name;
+    store_.setIntegerForKey("MyVersionInfo", 100);
+    EXPECT_FALSE(store_.flush());
+    EXPECT_EQ(store_.getIntegerForKey("MyVersionInfo"), 100);
+
+    disk.unfill();
+    store_.setRetryInterval(0);
+    store_.retryIfDue();
+    EXPECT_TRUE(store_.isSaving());
+    store_.close();
+    ASSERT_TRUE(store_.open(path));
+    EXPECT_EQ(store_.getIntegerForKey("MyVersionInfo"), 100);
+}
+
+// Another program writing the file (its lock held past the store's wait): the commit waits for later.
+TEST_F(SettingsStoreTest, AFileLockedByAnotherProgramDelaysTheCommitWithoutLosingIt) {
+    ASSERT_TRUE(store_.open(path_));
+    store_.setIntegerForKey("runs", 5);
+    ASSERT_TRUE(store_.flush());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store_.setIntegerForKey("runs", 6);
+    EXPECT_FALSE(store_.flush());
+    EXPECT_EQ(store_.getNotSavingReason(), "another program holds the save file");
+    EXPECT_EQ(store_.getIntegerForKey("runs"), 6);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store_.setRetryInterval(0);
+    store_.retryIfDue();
+    EXPECT_TRUE(store_.isSaving());
+    reopen();
+    EXPECT_EQ(store_.getIntegerForKey("runs"), 6);
+}
+
+TEST_F(SettingsStoreTest, AReadOnlyDataDirectoryShowsTheSavedValuesAndSavesThemOnceWritable) {
+    ASSERT_TRUE(store_.open(path_));
+    store_.setIntegerForKey("runs", 3);
+    store_.setIntegerForKey("best", 7);
+    ASSERT_TRUE(store_.flush());
+    store_.close();
+    ScratchMount view = ScratchMount::readOnlyView(dir_);
+    SKIP_UNLESS_MOUNTED(view);
+    const std::string path = (view.path() / SettingsStore::kFileName).string();
+
+    EXPECT_FALSE(store_.open(path));
+    EXPECT_FALSE(store_.isSaving());
+    EXPECT_EQ(store_.getNotSavingReason(), "the data folder cannot be written");
+    EXPECT_EQ(store_.getIntegerForKey("runs"), 3);
+    EXPECT_EQ(store_.getIntegerForKey("best"), 7);
+    store_.setIntegerForKey("runs", 4);
+    EXPECT_FALSE(store_.flush());
+    EXPECT_EQ(store_.getIntegerForKey("runs"), 4);
+    EXPECT_TRUE(filesStartingWith(dir_, std::string(SettingsStore::kFileName) + ".broken-").empty());
+
+    ASSERT_TRUE(view.setReadOnly(false));
+    store_.setRetryInterval(0);
+    store_.retryIfDue();
+    EXPECT_TRUE(store_.isSaving());
+    store_.close();
+    ASSERT_TRUE(store_.open(path_));
+    EXPECT_EQ(store_.getIntegerForKey("runs"), 4);
+    EXPECT_EQ(store_.getIntegerForKey("best"), 7);
+}
+
+// Whatever stands at the store's path that is not a file is moved aside like a broken file, every time.
+TEST_F(SettingsStoreTest, WhatIsNotARegularFileAtThePathIsMovedAside) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+    } cases[] = {
+        {"directory", [](const std::string& p) { fs::create_directory(p); }},
+        {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"link to /dev/null", [](const std::string& p) { fs::create_symlink("/dev/null", p); }},
+        {"dangling link", [](const std::string& p) { fs::create_symlink("/nonexistent/settings", p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir("settings-odd");
+        const std::string path = (dir.path() / SettingsStore::kFileName).string();
+        c.make(path);
+        engine::clearLogs();
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+        EXPECT_TRUE(store.isSaving());
+        EXPECT_EQ(engine::countLog("moved it to"), 1);
+        EXPECT_EQ(filesStartingWith(dir.path(), std::string(SettingsStore::kFileName) + ".broken-").size(),
+                  1u);
+        store.setIntegerForKey("a", 1);
+        ASSERT_TRUE(store.flush());
+        store.close();
+        struct stat st {};
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        ASSERT_TRUE(store.open(path));
+        EXPECT_EQ(store.getIntegerForKey("a"), 1);
+    }
+}
+
+// The files deleted, or the data directory moved, while the game runs: the next commit notices and makes
+// the store again with every value, not only those written since.
+TEST_F(SettingsStoreTest, AStoreDeletedOrMovedAwayIsMadeAgainWithEveryValue) {
+    for (bool moveDirectory : {false, true}) {
+        SCOPED_TRACE(moveDirectory ? "directory moved" : "files deleted");
+        const fs::path data = dir_ / (moveDirectory ? "moved" : "deleted");
+        fs::create_directory(data);
+        const std::string path = (data / SettingsStore::kFileName).string();
+        engine::clearLogs();
+        ASSERT_TRUE(store_.open(path));
+        store_.setIntegerForKey("best", 7);
+        ASSERT_TRUE(store_.flush());
+        if (moveDirectory) {
+            fs::rename(data, dir_ / "elsewhere");
+        } else {
+            for (const char* suffix : {"", "-wal", "-shm"})
+                fs::remove(path + suffix);
+        }
+        store_.setIntegerForKey("runs", 4);
+        EXPECT_TRUE(store_.flush());
+        EXPECT_EQ(engine::countLog("is gone"), 1);
+        store_.close();
+        ASSERT_TRUE(store_.open(path));
+        EXPECT_EQ(store_.getIntegerForKey("best"), 7);
+        EXPECT_EQ(store_.getIntegerForKey("runs"), 4);
+        store_.close();
+    }
+}
+
+// The platform draws its notice over the frame exactly while the game's store cannot save.
+TEST_F(SettingsStoreTest, TheNoticeIsDrawnOnlyWhileTheStoreCannotSave) {
+    SettingsStore* store = SettingsStore::getInstance();
+    auto quadsDrawn = [] {
+        engine::NullRenderer r;
+        r.beginFrame(engine::Color4B(0, 0, 0, 255));
+        engine::drawSaveNotice(r);
+        r.endFrame();
+        return r.getStats().quads;
+    };
+    ASSERT_TRUE(store->open(path_));
+    EXPECT_EQ(engine::saveNoticeText(), "");
+    EXPECT_EQ(quadsDrawn(), 0);
+
+    writeBytes(dir_ / "not_a_dir", "file");
+    EXPECT_FALSE(store->open((dir_ / "not_a_dir" / SettingsStore::kFileName).string()));
+    EXPECT_EQ(engine::saveNoticeText(), "Progress is not being saved: the data folder cannot be written.");
+    EXPECT_GE(quadsDrawn(), 1);
+    store->close();
+    EXPECT_EQ(quadsDrawn(), 0);
 }
 
 TEST_F(SettingsStoreTest, TheInstanceOpensTheFileInTheDataDirectory) {

@@ -24,6 +24,8 @@ int rounds() {
 struct Seen {
     int marker = 0;  // the last marker value the program acknowledged as flushed
     int playNum = 0;
+    int totalShots = 0;
+    int best = 0;
     float playTime = 0;
 };
 
@@ -89,8 +91,19 @@ TEST(CrashSafety, KilledAtRandomMomentsTheStoreKeepsEverythingFlushed) {
         EXPECT_TRUE(sound == "true" || sound == "false") << sound;
         const int playNum = store.getIntegerForKey("DKTypeIntegerPlayerDataPlayNum");
         const float playTime = store.getFloatForKey("TotalPlayTime");
+        const int totalShots = store.getIntegerForKey("DKTypeIntegerPlayerDataShotSuccessNum");
+        const int best = store.getIntegerForKey("DKTypeIntegerPlayerDataShotSuccessStreak");
         EXPECT_GE(playNum, seen.playNum);
         EXPECT_GE(playTime, seen.playTime);
+        // A result lands whole or not at all: no run in the total or the best that runs played lacks.
+        if (playNum == seen.playNum) {
+            EXPECT_EQ(totalShots, seen.totalShots) << "a run counted in the total but not in runs played";
+            EXPECT_EQ(best, seen.best) << "a best kept without its run in runs played";
+        }
+        EXPECT_GE(totalShots, seen.totalShots);
+        EXPECT_GE(best, seen.best);
+        seen.totalShots = totalShots;
+        seen.best = best;
         seen.playNum = playNum;
         seen.playTime = playTime;
         seen.marker = marker;

@@ -50,11 +50,17 @@ class DrivenProcess {
         }
     }
     bool started() const { return pid_ > 0 && toChild_ && fromChild_; }
+    pid_t pid() const { return pid_; }
 
     // Sends a command and collects the answer's lines up to and including "ok" or "error: ...".
     std::vector<std::string> command(const std::string& line) {
         send(line);
         return answer();
+    }
+    // Bytes as they are, no newline added.
+    void sendRaw(const std::string& bytes) {
+        std::fwrite(bytes.data(), 1, bytes.size(), toChild_);
+        std::fflush(toChild_);
     }
     void send(const std::string& line) {
         std::fprintf(toChild_, "%s\n", line.c_str());
