@@ -63,11 +63,8 @@ RunRecord readRunRecord(lib::SingletonReadSaveData* read) {
 
 // The panel's clear-count text, which stores the run's records for all three texts.
 ResultClearTimeText* clearText(Actor* text) {
-    engine::Node* scene = text->getScene();
-    engine::Node* panel = scene ? scene->getChildByTag(data::GameTag::GAME_CLASS_SCENE_RESULT) : nullptr;
-    return panel ? dynamic_cast<ResultClearTimeText*>(
-                       panel->getChildByTag(ResultTag::RESULT_CLASS_TEXT_CLEAR_TIME))
-                 : nullptr;
+    engine::Node* panel = text->findInScene<engine::Node>(data::GameTag::GAME_CLASS_SCENE_RESULT);
+    return lib::findChildByTag<ResultClearTimeText>(panel, ResultTag::RESULT_CLASS_TEXT_CLEAR_TIME);
 }
 
 }  // namespace
