@@ -155,6 +155,11 @@ class DesktopWindow {
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     bool mouseDown_ = false;
     Vec2 mouseLast_;
+    // Where the last press went down, and whether the window has come back to the front since with no
+    // press in it: its first click may then arrive as a release alone.
+    Vec2 mousePressedAt_;
+    bool clickRefocuses_ = false;
+    static constexpr float kRefocusTapSlop = 12.0f;  // design units
     FingerIds fingers_;
 };
 
