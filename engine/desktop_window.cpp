@@ -81,9 +81,10 @@ double FramePacer::beginFrame(double now) {
         return 0.0;
     }
     const double dt = std::clamp(now - last_, 0.0, kMaxDt);
+    // On time (or a little late, as sleeps are): keep the cadence. More than a frame late, or a clock that
+    // went back: start afresh.
+    next_ = now - next_ > interval_ || now < last_ ? now + interval_ : next_ + interval_;
     last_ = now;
-    // On time (or a little late, as sleeps are): keep the cadence. More than a frame late: start afresh.
-    next_ = now - next_ > interval_ ? now + interval_ : next_ + interval_;
     return dt;
 }
 
@@ -253,8 +254,8 @@ int DesktopWindow::run(Application& app) {
         pacer.setInterval(director->getAnimationInterval());
         runFrame(static_cast<float>(pacer.beginFrame(seconds())));
         ++frames;
-        const double wait = pacer.nextFrameTime() - seconds();
-        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        if (const double wait = pacer.waitFrom(seconds()); wait > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     return 0;
 }

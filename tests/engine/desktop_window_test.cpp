@@ -53,6 +53,30 @@ TEST(FramePacer, PacesAtTheIntervalWhateverTheFramesTake) {
     EXPECT_EQ(p.beginFrame(20.0), 0.0);
 }
 
+// The loop waits what the pacer says after each frame. A monotonic clock stepped back an hour (as
+// libfaketime can) must not make it wait an hour: no wait is longer than one frame, and the schedule starts
+// afresh from the new time. A clock that leaps forward is a long frame, clamped as any stall.
+TEST(FramePacer, NoWaitIsLongerThanOneFrameWhateverTheClockDoes) {
+    const double f = 1.0 / 60.0;
+    FramePacer p(f);
+    p.beginFrame(5000.0);
+    EXPECT_NEAR(p.waitFrom(5000.004), f - 0.004, 1e-9);
+    EXPECT_EQ(p.waitFrom(5000.5), 0.0);  // late already
+
+    const double back = 5000.0 + f - 3600.0;  // the next frame's time, an hour earlier
+    EXPECT_EQ(p.beginFrame(back), 0.0);
+    EXPECT_LE(p.waitFrom(back), f);
+    EXPECT_DOUBLE_EQ(p.nextFrameTime(), back + f);
+    EXPECT_NEAR(p.beginFrame(back + f + 0.001), f + 0.001, 1e-9);  // on cadence from the new time
+    EXPECT_DOUBLE_EQ(p.nextFrameTime(), back + 2 * f);
+
+    // Stepped back within one frame's work, between the frame's start and its wait: still at most a frame.
+    EXPECT_LE(p.waitFrom(back - 3600.0), f);
+
+    EXPECT_DOUBLE_EQ(p.beginFrame(back + 7200.0), FramePacer::kMaxDt);
+    EXPECT_LE(p.waitFrom(back + 7200.0), f);
+}
+
 // Records what the window delivered to the game.
 class TouchLog : public Layer {
   public:
