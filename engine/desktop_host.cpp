@@ -118,7 +118,13 @@ void DesktopHost::callStaticVoidMethod(HostRef cls, HostMethod method, const std
     if (calls_.size() >= kLogCaptureLimit)
         calls_.erase(calls_.begin(), calls_.begin() + kLogCaptureLimit / 2);
     calls_.push_back(call);
-    if (m->name == "returnKorvell") Director::getInstance()->end();  // back to the portal: the program ends
+    if (m->name != "returnKorvell") return;
+    // Back to the portal: the program ends, unless the player would rather stay where they were.
+    if (leaveChooser_ && !leaveChooser_()) {
+        deviceLog(LogPriority::Debug, "DesktopHost", "returnKorvell: the player stays");
+        return;
+    }
+    Director::getInstance()->end();
 }
 
 std::vector<std::string> DesktopHost::takeCalls() {

@@ -1,7 +1,9 @@
 // The desktop's device host: an in-process host class with the ten static methods, each recording its
-// call in the device log and in a capture; returnKorvell ends the program.
+// call in the device log and in a capture; returnKorvell ends the program, once the player agrees when a
+// window asks (headless, at once).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -29,6 +31,10 @@ class DesktopHost : public HostVM, public HostEnv {
     void callStaticVoidMethod(HostRef cls, HostMethod method, const std::vector<HostValue>& args) override;
     void deleteLocalRef(HostRef ref) override;
 
+    // Asks whether to leave for the portal (true: leave). None: returnKorvell leaves at once.
+    using LeaveChooser = std::function<bool()>;
+    void setLeaveChooser(LeaveChooser chooser) { leaveChooser_ = std::move(chooser); }
+
     // Calls since the last take, as `name(arguments)` with text in double quotes.
     std::vector<std::string> takeCalls();
     // Host references made and not yet released.
@@ -49,6 +55,7 @@ class DesktopHost : public HostVM, public HostEnv {
     std::set<Object*> live_;
     std::vector<Method*> methodIds_;
     std::vector<std::string> calls_;
+    LeaveChooser leaveChooser_;
     bool attached_ = false;
 };
 

@@ -82,9 +82,10 @@ double FramePacer::beginFrame(double now) {
         return 0.0;
     }
     const double dt = std::clamp(now - last_, 0.0, kMaxDt);
+    // On time (or a little late, as sleeps are): keep the cadence. More than a frame late, or a clock that
+    // went back: start afresh.
+    next_ = now - next_ > interval_ || now < last_ ? now + interval_ : next_ + interval_;
     last_ = now;
-    // On time (or a little late, as sleeps are): keep the cadence. More than a frame late: start afresh.
-    next_ = now - next_ > interval_ ? now + interval_ : next_ + interval_;
     return dt;
 }
 
@@ -254,8 +255,8 @@ int DesktopWindow::run(Application& app) {
         pacer.setInterval(director->getAnimationInterval());
         runFrame(static_cast<float>(pacer.beginFrame(seconds())));
         ++frames;
-        const double wait = pacer.nextFrameTime() - seconds();
-        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        if (const double wait = pacer.waitFrom(seconds()); wait > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     return 0;
 }
@@ -361,6 +362,11 @@ void DesktopWindow::handleWindowEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // A release that happens elsewhere never comes back to us.
             releaseAllTouches();
+            clickRefocuses_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // The click that brings the window back may reach us as its release alone.
+            clickRefocuses_ = true;
             break;
         default:
             break;
@@ -385,10 +391,13 @@ void DesktopWindow::handleMouseEvent(const SDL_Event& e) {
     // Touch screens arrive as fingers; their synthetic mouse events would count twice.
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_)
-                return;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+            // Still down: the last press's release went elsewhere and was never told. That press is let go
+            // of, and this one counts.
+            if (mouseDown_) queueTouch(TouchPhase::Cancelled, FingerIds::kMouseId, mouseLast_);
             mouseDown_ = true;
-            mouseLast_ = toDesign(e.button.x, e.button.y);
+            clickRefocuses_ = false;
+            mouseLast_ = mousePressedAt_ = toDesign(e.button.x, e.button.y);
             queueTouch(TouchPhase::Began, FingerIds::kMouseId, mouseLast_);
             break;
         case SDL_MOUSEMOTION:
@@ -396,13 +405,21 @@ void DesktopWindow::handleMouseEvent(const SDL_Event& e) {
             mouseLast_ = toDesign(e.motion.x, e.motion.y);
             queueTouch(TouchPhase::Moved, FingerIds::kMouseId, mouseLast_);
             break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
-                return;
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+            const Vec2 at = toDesign(e.button.x, e.button.y);
+            if (!mouseDown_) {
+                // Back in the window, a release with no press of its own is the click that came back: on the
+                // spot of the press the focus change cut short, it is that tap again.
+                if (!clickRefocuses_ || (at - mousePressedAt_).length() > kRefocusTapSlop) return;
+                clickRefocuses_ = false;
+                queueTouch(TouchPhase::Began, FingerIds::kMouseId, at);
+            }
             mouseDown_ = false;
-            mouseLast_ = toDesign(e.button.x, e.button.y);
+            mouseLast_ = at;
             queueTouch(TouchPhase::Ended, FingerIds::kMouseId, mouseLast_);
             break;
+        }
         default:
             break;
     }

@@ -2,6 +2,7 @@
 // screen as touches, frames paced at the director's interval, and the loop that runs the game.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -68,8 +69,11 @@ class FramePacer {
     // 0 for the first frame after a restart.
     double beginFrame(double now);
     // When the next frame should start. A frame that runs late moves the schedule instead of making the
-    // frames after it bunch up.
+    // frames after it bunch up; a clock that went back starts it afresh.
     double nextFrameTime() const { return next_; }
+    // How long to wait from `now` for the next frame: never more than one interval, so a clock that jumps
+    // cannot stop the loop (and its events) for longer than a frame.
+    double waitFrom(double now) const { return std::clamp(next_ - now, 0.0, interval_); }
     void restart() { started_ = false; }
 
   private:
@@ -155,6 +159,11 @@ class DesktopWindow {
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     bool mouseDown_ = false;
     Vec2 mouseLast_;
+    // Where the last press went down, and whether the window has come back to the front since with no
+    // press in it: its first click may then arrive as a release alone.
+    Vec2 mousePressedAt_;
+    bool clickRefocuses_ = false;
+    static constexpr float kRefocusTapSlop = 12.0f;  // design units
     FingerIds fingers_;
 };
 

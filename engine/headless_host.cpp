@@ -68,8 +68,8 @@ void HeadlessHost::step(int frames, float dt) {
         d->mainLoop(dt);
         if (drawEveryFrame_) draw();
         if (pacer_) {
-            const double wait = pacer_->nextFrameTime() - seconds();
-            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            if (const double wait = pacer_->waitFrom(seconds()); wait > 0)
+                std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
     }
 }

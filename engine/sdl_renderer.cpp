@@ -153,9 +153,12 @@ void SdlRenderer::drawQuads(const Texture* texture, const Vertex* vertices, int 
         out.position.x = v.pos.x * s + viewport_.offsetX;
         out.position.y = (design_.y - v.pos.y) * s + viewport_.offsetY;
         out.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
-        out.tex_coord.x = v.u;
-        out.tex_coord.y = v.v;
+        // SDL refuses a whole call when one coordinate strays out of [0, 1], as rounding makes them do.
+        out.tex_coord.x = std::clamp(v.u, 0.0f, 1.0f);
+        out.tex_coord.y = std::clamp(v.v, 0.0f, 1.0f);
     }
+    for (int q = 0; q < quadCount; ++q)
+        snapUpright(&pending_[first + static_cast<size_t>(q) * 4]);
     if (!texture) return;
     // Enlargement counts for quads that show: some part inside the clip.
     const Clip& clip = clips_.back();
@@ -174,6 +177,30 @@ void SdlRenderer::drawQuads(const Texture* texture, const Vertex* vertices, int 
                      screenPixelsPerTexel(vertices + q * 4, static_cast<float>(texture->getPixelsWide()),
                                           static_cast<float>(texture->getPixelsHigh()), s));
     }
+}
+
+void SdlRenderer::snapUpright(SDL_Vertex* q) {
+    if (q[0].position.y != q[1].position.y || q[2].position.y != q[3].position.y ||
+        q[0].position.x != q[2].position.x || q[1].position.x != q[3].position.x)
+        return;
+    // SDL's software renderer cuts an upright quad's corner and its size to whole pixels separately, so two
+    // quads that meet on a fractional pixel leave a row or a column between them. Each edge goes to the
+    // nearest pixel boundary instead, the same one for both quads; a quad keeps at least one pixel.
+    auto snap = [](float& a, float& b) {
+        const bool forward = a <= b;
+        float& lo = forward ? a : b;
+        float& hi = forward ? b : a;
+        if (hi - lo <= 0.0f) return;
+        lo = std::round(lo);
+        hi = std::max(std::round(hi), lo + 1.0f);
+    };
+    float x0 = q[0].position.x, x1 = q[1].position.x, y0 = q[0].position.y, y1 = q[2].position.y;
+    snap(x0, x1);
+    snap(y0, y1);
+    q[0].position = {x0, y0};
+    q[1].position = {x1, y0};
+    q[2].position = {x0, y1};
+    q[3].position = {x1, y1};
 }
 
 void SdlRenderer::flush() {
@@ -204,6 +231,12 @@ void SdlRenderer::flush() {
         if (SDL_RenderGeometry(renderer_, tex, pending_.data(), static_cast<int>(pending_.size()),
                                indices_.data(), quads * 6) == 0)
             ++stats_.drawCalls;
+        else if (!geometryFailed_) {
+            // Nothing of the call shows: said once, as it would be every frame.
+            geometryFailed_ = true;
+            log("renderer: cannot draw %d quads of \"%s\": %s", quads,
+                pendingTexture_ ? pendingTexture_->getName().c_str() : "(solid)", SDL_GetError());
+        }
     }
     pending_.clear();
 }
@@ -241,12 +274,13 @@ bool SdlRenderer::blendOnSurface(const SDL_FRect& rect, SDL_Color c) {
     // over the whole screen; on our own RGBA surface the same blend is a loop the compiler vectorises.
     if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32) return false;
     SDL_RenderFlush(renderer_);  // what is queued lands first
-    // Whole pixels as SDL's software fill takes them, inside the clip.
+    // The whole pixels between the rectangle's edges (snapped to pixel boundaries already), inside the clip.
     const Clip& clip = clips_.back();
-    const int x0 = std::max(clip.x0, static_cast<int>(rect.x));
-    const int y0 = std::max(clip.y0, static_cast<int>(rect.y));
-    const int x1 = std::min(clip.x1, static_cast<int>(rect.x) + std::max(static_cast<int>(rect.w), 1));
-    const int y1 = std::min(clip.y1, static_cast<int>(rect.y) + std::max(static_cast<int>(rect.h), 1));
+    const int left = static_cast<int>(std::lround(rect.x)), top = static_cast<int>(std::lround(rect.y));
+    const int x0 = std::max(clip.x0, left);
+    const int y0 = std::max(clip.y0, top);
+    const int x1 = std::min(clip.x1, std::max(static_cast<int>(std::lround(rect.x + rect.w)), left + 1));
+    const int y1 = std::min(clip.y1, std::max(static_cast<int>(std::lround(rect.y + rect.h)), top + 1));
     // Two channels at a time: premultiplied colour plus the pixel times (255 - alpha) / 255, rounded.
     const Uint32 keep = 255u - c.a;
     const Uint8 premultiplied[4] = {static_cast<Uint8>(c.r * c.a / 255), static_cast<Uint8>(c.g * c.a / 255),

@@ -65,6 +65,8 @@ class SdlRenderer : public Renderer {
   private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     void flush();
+    // Puts the edges of an upright quad (screen pixels) on pixel boundaries; others stay as they are.
+    static void snapUpright(SDL_Vertex* quad);
     // Draws the pending solid quads as filled rectangles when they all are upright ones of one colour each.
     bool fillRectangles();
     // Blends a translucent rectangle (pixels) straight into the offscreen surface; false for a window.
@@ -90,6 +92,7 @@ class SdlRenderer : public Renderer {
     std::vector<SDL_Vertex> pending_;
     std::vector<int> indices_;
     const Texture* pendingTexture_ = nullptr;
+    bool geometryFailed_ = false;  // logged once
     Stats stats_;
 };
 

@@ -229,6 +229,32 @@ RefPtr<Texture> SdlTextureLoader::open(const std::string& file, int density) {
     return tex;
 }
 
+bool isCutShort(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    if (size < 8) return false;  // not an image at all: the decoder says so
+    unsigned char head[8];
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(head), 8);
+    // The end: a PNG's last chunk is IEND (with its fixed CRC); a JPEG ends with the end-of-image marker,
+    // perhaps followed by a little padding.
+    unsigned char tail[16] = {};
+    const std::streamoff tailSize = std::min<std::streamoff>(size, sizeof tail);
+    in.seekg(size - tailSize);
+    if (!in.read(reinterpret_cast<char*>(tail), tailSize)) return false;
+    const unsigned char* end = tail + tailSize;
+    if (std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) {
+        static const unsigned char iend[8] = {'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+        return std::search(static_cast<const unsigned char*>(tail), end, iend, iend + 8) == end;
+    }
+    if (head[0] == 0xFF && head[1] == 0xD8) {
+        for (const unsigned char* p = tail; p + 1 < end; ++p)
+            if (p[0] == 0xFF && p[1] == 0xD9) return false;
+        return true;
+    }
+    return false;
+}
+
 // A file's pixels before they become a texture: decoded, converted to RGBA and cut to what differs from
 // the border. Made on any thread, so it logs nothing itself: `trouble` says what went wrong.
 struct DecodedImage {
@@ -241,6 +267,9 @@ struct DecodedImage {
 
     static DecodedImage* decode(const std::string& path) {
         auto* d = new DecodedImage();
+        // A decoder would draw what is missing as grey, or leave it clear, and say nothing; the cache logs
+        // the failure, naming the file.
+        if (isCutShort(path)) return d;
         SDL_Surface* surface = IMG_Load(path.c_str());
         if (!surface) return d;  // the cache logs the failure, naming the file
         const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !SDL_HasColorKey(surface);

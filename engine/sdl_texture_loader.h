@@ -47,6 +47,9 @@ RefPtr<Texture> createTextureFromSurface(const std::string& name, SDL_Surface* s
 // The pixel size in a PNG's or JPEG's header, read without decoding; false for anything else.
 bool readImageSize(const std::string& path, int& width, int& height);
 
+// True for a PNG or JPEG file that ends before its last chunk or marker (a copy or a download cut short).
+bool isCutShort(const std::string& path);
+
 // The pixels of a texture made here; null for a texture made elsewhere (the core's bare placeholder).
 SDL_Surface* getTextureSurface(const Texture* texture);
 

@@ -196,6 +196,16 @@ Texture* TextureCache::addImage(const std::string& file) {
         density = 1;
         tex = open(file, density);
     }
+    if (tex && density != 1) {
+        // A copy that is not its density times the 1x picture (the 1x file put in the wrong folder) would
+        // draw at another size than the game laid out: the 1x one is used.
+        if (RefPtr<Texture> oneX = open(file, 1); oneX && oneX->getContentSize() != tex->getContentSize()) {
+            log("texture: the %dx copy of \"%s\" is %dx%d pixels, not %d times its 1x size; using 1x",
+                density, file.c_str(), tex->getPixelsWide(), tex->getPixelsHigh(), density);
+            density = 1;
+            tex = std::move(oneX);
+        }
+    }
     if (!tex) {
         if (failed_.insert(file).second)
             log("texture: cannot load \"%s\"; showing a placeholder", file.c_str());

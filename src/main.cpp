@@ -10,6 +10,7 @@
 #include "app/runtime.h"
 #include "engine/desktop_window.h"
 #include "engine/headless_host.h"
+#include "engine/leave_dialog.h"
 
 namespace {
 
@@ -146,5 +147,9 @@ int main(int argc, char** argv) {
     window.title = app::kWindowTitle;
     window.designSize = engine::Size(GameApp::BASE_WIDTH, GameApp::BASE_HEIGHT);
     window.fullscreen = a.fullscreen;
-    return engine::runDesktop(runtime.game(), window);
+    engine::DesktopWindow desktop(window);
+    if (!desktop.open()) return 1;
+    // The portal button asks before it leaves a window; headless, it leaves at once.
+    runtime.host().setLeaveChooser(engine::leaveDialog(desktop.getSdlWindow(), app::kWindowTitle));
+    return desktop.run(runtime.game());
 }

@@ -53,6 +53,30 @@ TEST(FramePacer, PacesAtTheIntervalWhateverTheFramesTake) {
     EXPECT_EQ(p.beginFrame(20.0), 0.0);
 }
 
+// The loop waits what the pacer says after each frame. A monotonic clock stepped back an hour (as
+// libfaketime can) must not make it wait an hour: no wait is longer than one frame, and the schedule starts
+// afresh from the new time. A clock that leaps forward is a long frame, clamped as any stall.
+TEST(FramePacer, NoWaitIsLongerThanOneFrameWhateverTheClockDoes) {
+    const double f = 1.0 / 60.0;
+    FramePacer p(f);
+    p.beginFrame(5000.0);
+    EXPECT_NEAR(p.waitFrom(5000.004), f - 0.004, 1e-9);
+    EXPECT_EQ(p.waitFrom(5000.5), 0.0);  // late already
+
+    const double back = 5000.0 + f - 3600.0;  // the next frame's time, an hour earlier
+    EXPECT_EQ(p.beginFrame(back), 0.0);
+    EXPECT_LE(p.waitFrom(back), f);
+    EXPECT_DOUBLE_EQ(p.nextFrameTime(), back + f);
+    EXPECT_NEAR(p.beginFrame(back + f + 0.001), f + 0.001, 1e-9);  // on cadence from the new time
+    EXPECT_DOUBLE_EQ(p.nextFrameTime(), back + 2 * f);
+
+    // Stepped back within one frame's work, between the frame's start and its wait: still at most a frame.
+    EXPECT_LE(p.waitFrom(back - 3600.0), f);
+
+    EXPECT_DOUBLE_EQ(p.beginFrame(back + 7200.0), FramePacer::kMaxDt);
+    EXPECT_LE(p.waitFrom(back + 7200.0), f);
+}
+
 // Records what the window delivered to the game.
 class TouchLog : public Layer {
   public:
@@ -225,6 +249,65 @@ TEST_F(DesktopWindowTest, LosingFocusMidPressCancelsTheMouseTouch) {
     ASSERT_EQ(log_->entries.size(), 2u);
     EXPECT_EQ(log_->entries[1].phase, TouchPhase::Cancelled);
     EXPECT_EQ(director()->getTouchDispatcher()->activeTouchCount(), 0u);
+}
+
+// Pressed, the focus taken away mid-press, released in the other window: back in the game, the click that
+// brings the window back may come as a release alone, and a press whose release was never told must not
+// hold the mouse. Each case is a sequence of events; what reaches the game is the phases in order.
+TEST_F(DesktopWindowTest, AfterTheFocusLeftMidPressTheNextClickStillCounts) {
+    using P = TouchPhase;
+    const Uint32 down = SDL_MOUSEBUTTONDOWN, up = SDL_MOUSEBUTTONUP;
+    const Uint32 lost = SDL_WINDOWEVENT_FOCUS_LOST, gained = SDL_WINDOWEVENT_FOCUS_GAINED;
+    struct Event {
+        Uint32 type;  // a mouse button event, or a window event's kind
+        int x = 0, y = 0;
+    };
+    const struct {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<P> phases;
+        Vec2 last;  // where the last touch was, in design units
+    } cases[] = {
+        {"back with a release on the pressed spot: the tap",
+         {{down, 100, 100}, {lost}, {gained}, {up, 102, 99}},
+         {P::Began, P::Cancelled, P::Began, P::Ended},
+         {204, 938}},
+        {"back with a release elsewhere: nothing, and the next click works",
+         {{down, 100, 100}, {lost}, {gained}, {up, 200, 400}, {down, 200, 400}, {up, 200, 400}},
+         {P::Began, P::Cancelled, P::Began, P::Ended},
+         {400, 336}},
+        {"a lone release without the window coming back: nothing",
+         {{down, 100, 100}, {lost}, {up, 100, 100}},
+         {P::Began, P::Cancelled},
+         {200, 936}},
+        {"a press whose release was never told: the next press counts",
+         {{down, 100, 100}, {down, 150, 150}, {up, 150, 150}},
+         {P::Began, P::Cancelled, P::Began, P::Ended},
+         {300, 836}},
+        {"only once: a second lone release is not a tap",
+         {{down, 100, 100}, {lost}, {gained}, {up, 100, 100}, {up, 100, 100}},
+         {P::Began, P::Cancelled, P::Began, P::Ended},
+         {200, 936}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_->entries.clear();
+        for (const Event& e : c.events) {
+            if (e.type == down || e.type == up)
+                mouse(e.type, e.x, e.y);
+            else
+                windowEvent(static_cast<Uint8>(e.type));
+        }
+        frame();
+        std::vector<P> phases;
+        for (const auto& entry : log_->entries)
+            phases.push_back(entry.phase);
+        EXPECT_EQ(phases, c.phases);
+        ASSERT_FALSE(log_->entries.empty());
+        EXPECT_NEAR(log_->entries.back().at.x, c.last.x, 0.01f);
+        EXPECT_NEAR(log_->entries.back().at.y, c.last.y, 0.01f);
+        EXPECT_EQ(director()->getTouchDispatcher()->activeTouchCount(), 0u);
+    }
 }
 
 TEST_F(DesktopWindowTest, MinimisingSendsTheAppToTheBackgroundOnceAndRestoringBringsItBack) {

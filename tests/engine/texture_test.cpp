@@ -100,6 +100,42 @@ TEST_F(TextureTest, MissingOrBrokenImageGivesTheCheckerAndOneLogLine) {
     }
 }
 
+// A file cut short behind a whole header: the JPEG decoder would draw the missing rows grey, and neither
+// decoder would say a word. It is a decode failure: the checker, and a line naming the file.
+TEST_F(TextureTest, AnImageCutShortShowsTheCheckerWithALogLine) {
+    HeadlessHost host(64, 64);
+    ASSERT_TRUE(host.init());
+    director()->setDesignResolutionSize(64, 64, ResolutionPolicy::SHOW_ALL);
+    Scene* scene = runScene();
+    for (const char* file : {"cut.jpg", "cut.png"}) {
+        SCOPED_TRACE(file);
+        clearLogs();
+        // Detail all over, so most of the file is image data and the cut falls inside it.
+        SDL_Surface* pattern = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(pattern, nullptr);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                static_cast<Uint32*>(pattern->pixels)[y * pattern->pitch / 4 + x] =
+                    SDL_MapRGBA(pattern->format, static_cast<Uint8>(x * 37 ^ y * 11),
+                                static_cast<Uint8>(x * y * 5), static_cast<Uint8>(y * 29 + x), 255);
+        const std::string full = path(file);
+        const bool jpeg = std::string(file).ends_with(".jpg");
+        ASSERT_EQ(jpeg ? IMG_SaveJPG(pattern, full.c_str(), 95) : IMG_SavePNG(pattern, full.c_str()), 0);
+        SDL_FreeSurface(pattern);
+        std::filesystem::resize_file(full, std::filesystem::file_size(full) * 6 / 10);
+
+        RefPtr<Sprite> s = Sprite::create(file);
+        s->setPosition(32, 32);
+        scene->addChild(s.get());
+        host.draw();
+        EXPECT_TRUE(near(host.readPixel(2, 2), kMagenta));
+        EXPECT_TRUE(near(host.readPixel(10, 2), kBlack));
+        EXPECT_EQ(countLog(std::string("cannot decode \"") + file), 1);
+        EXPECT_EQ(countLog("texture:"), 1);
+        s->removeFromParent();
+    }
+}
+
 TEST_F(TextureTest, TexturesSurviveTheirRendererAndDrawInTheNextOne) {
     writePng("green.png", 8, 8, Color4B(0, 200, 0, 255));
     Texture* t = decoded("green.png");
@@ -282,15 +318,44 @@ TEST_F(TextureDensityTest, AMissingSetFallsBackTo1xWithOneLogLine) {
     EXPECT_EQ(countLog("texture:"), 1);
 }
 
-// A copy whose size is not its density times the 1x size would change what the game sees: it is refused.
-TEST_F(TextureDensityTest, ACopyOfTheWrongSizeKeepsThePictureOnScreen) {
-    writePng("a.png", 8, 8, Color4B(255, 0, 0, 255));
-    writePng("2x/a.png", 15, 16, Color4B(0, 255, 0, 255));
-    Texture* t = cache()->addImage("a.png");
-    cache()->setScreenScale(2.0f);
-    EXPECT_EQ(t->getContentSize(), Size(8, 8));
-    EXPECT_EQ(t->getPixelsWide(), 8);
-    EXPECT_EQ(countLog("does not match"), 1);
+// The 1x file copied into the 2x folder would draw the picture at half its size (a hit zone's band half the
+// zone): such a copy is refused, with a line, and the 1x file drawn instead, whether the set changes under
+// a picture already shown or the picture is first met at the 2x set.
+TEST_F(TextureDensityTest, ACopyNotItsDensityTimesThe1xSizeIsRefusedForThe1xOne) {
+    const struct {
+        const char* file;
+        int w2x, h2x;
+        int pixelsWide;  // of the copy drawn
+        int refused;
+    } cases[] = {{"copied.png", 10, 20, 10, 1}, {"odd.png", 19, 40, 10, 1}, {"right.png", 20, 40, 20, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        writePng(c.file, 10, 20, Color4B(255, 0, 0, 255));
+        writePng(std::string("2x/") + c.file, c.w2x, c.h2x, Color4B(0, 255, 0, 255));
+
+        cache()->setScreenScale(1.0f);
+        clearLogs();
+        RefPtr<Sprite> s = Sprite::create(c.file);
+        cache()->setScreenScale(2.0f);
+        Texture* t = decoded(c.file);
+        EXPECT_EQ(s->getTexture(), t);
+        EXPECT_EQ(s->getContentSize(), Size(10, 20));
+        EXPECT_EQ(t->getContentSize(), Size(10, 20));
+        EXPECT_EQ(t->getPixelsWide(), c.pixelsWide);
+        EXPECT_EQ(countLog("not 2 times its 1x size"), c.refused);
+        EXPECT_EQ(countLog("texture:"), c.refused);
+
+        s.reset();
+        cache()->removeAllTextures();
+        cache()->setScreenScale(2.0f);
+        clearLogs();
+        s = Sprite::create(c.file);
+        EXPECT_EQ(s->getContentSize(), Size(10, 20));
+        EXPECT_EQ(decoded(c.file)->getPixelsWide(), c.pixelsWide);
+        EXPECT_EQ(countLog("not 2 times its 1x size"), c.refused);
+        s.reset();
+        cache()->removeAllTextures();
+    }
 }
 
 TEST_F(TextureDensityTest, ClearBordersAreCutOffButTheSpriteDrawsWhereItDid) {

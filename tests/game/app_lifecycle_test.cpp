@@ -48,6 +48,31 @@ TEST_F(AppLifecycleTest, TheBackgroundStopsTheRunAndTheMusicAndTheForegroundResu
     EXPECT_NE(ball()->getPositionY(), before);
 }
 
+// A window asks before the portal button leaves. Staying leaves the title as it was: the same screen and
+// state, its buttons answering (the portal asks again, the start button starts a run).
+TEST_F(AppLifecycleTest, StayingAtThePortalsQuestionKeepsTheTitleAsItWas) {
+    ASSERT_TRUE(stepUntilState(State::FLOW_TITLE_START));
+    step(40);
+    int asked = 0;
+    runtime().host().setLeaveChooser([&] {
+        ++asked;
+        return false;
+    });
+    hostCalls();
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        tap(320, 568 - 460);  // the portal button
+        step(25);
+        EXPECT_EQ(asked, press);
+        EXPECT_EQ(hostCalls(), std::vector<std::string>{"returnKorvell()"});
+        EXPECT_FALSE(director()->isEnded());
+        EXPECT_EQ(state(), State::FLOW_TITLE_START);
+        EXPECT_EQ(sceneName(), "TitleScene");
+    }
+    tap(320, 448);
+    EXPECT_TRUE(stepUntilState(State::FLOW_GAME_START));
+}
+
 TEST_F(AppLifecycleTest, SpaceShootsLikeATapAndOtherKeysDoNothing) {
     ASSERT_NO_FATAL_FAILURE(startPlay());
     step(5);
