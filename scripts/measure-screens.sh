@@ -98,6 +98,8 @@ rows() {
 }
 # Rows inside the picture that the dim misses: the difference between the screen undimmed and dimmed,
 # averaged along each row, falls to a quarter of its neighbours' (a dim layer changes whole bands of rows).
+# Only where the dim visibly changes the neighbours (4 levels of 255): over near-black art a dimmed row may
+# differ by a level or two, and a row one level darker in the picture itself would look like a seam.
 undimmed() {
   local size=$1 lit=$2 dim=$3 h=${1#*x}
   convert "$lit" "$dim" -alpha off -compose difference -composite "$tmp/diff.png"
@@ -108,7 +110,7 @@ undimmed() {
     END { for (y = 1; y < NR - 1; y++) {
             if (r[y] < 0 || r[y - 1] < 0 || r[y + 1] < 0) continue
             n = r[y - 1] < r[y + 1] ? r[y - 1] : r[y + 1]
-            if (n > 300 && r[y] < n / 4) out = out " " y }
+            if (n > 1028 && r[y] < n / 4) out = out " " y }
           print (out == "" ? " none" : out) }'
 }
 
