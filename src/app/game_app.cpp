@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "data/data_key.h"
+#include "engine/asset_packages.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/random.h"
@@ -27,6 +28,13 @@ void registerScenes() {
     T::registerScene(T::SCENE_KIND_TITLE, State::FLOW_TITLE_CREATE_CLASS, &title::TitleScene::createScene);
     T::registerScene(T::SCENE_KIND_GAME, State::FLOW_GAME_CREATE_CLASS, &game::GameScene::createScene);
     T::registerScene(T::SCENE_KIND_GOAL, State::FLOW_GOAL_CREATE_CLASS, &goal::GoalScene::createScene);
+    // What each screen waits for where the assets arrive in packages (the web page): the title's come
+    // before the game starts; a run, the result and the goals need the rest; the goals enlarge medals.
+    engine::AssetPackages* assets = engine::AssetPackages::getInstance();
+    assets->gate(State::FLOW_TITLE_CREATE_CLASS, "title");
+    assets->gate(State::FLOW_GAME_CREATE_CLASS, "play");
+    assets->gate(State::FLOW_GOAL_CREATE_CLASS, "play");
+    assets->gate(State::FLOW_GOAL_CREATE_CLASS, "zoom");
 }
 
 engine::RefPtr<lib::GameSaveInitialiser> makeGameInitialiser() {

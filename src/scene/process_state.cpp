@@ -1,5 +1,6 @@
 #include "scene/process_state.h"
 
+#include "engine/asset_packages.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/random.h"
@@ -18,6 +19,7 @@ void resetProcessState() {
     Sound::reset();
     engine::AnimationCache::getInstance()->removeAll();
     engine::TextureCache::getInstance()->removeAllTextures();
+    engine::AssetPackages::getInstance()->reset();
     engine::AudioEngine::getInstance()->end();
     engine::SettingsStore::getInstance()->close();
     engine::random::clearFixedSeed();
