@@ -1,5 +1,6 @@
 #include "engine/asset_packages.h"
 
+#include "engine/audio_engine.h"
 #include "engine/log.h"
 #include "engine/texture.h"
 
@@ -19,6 +20,8 @@ void AssetPackages::arrived(const std::string& group) {
     // New files on disk: copies looked for before (a denser one for a sprite the game enlarges) may be
     // there now.
     TextureCache::getInstance()->forgetFileDensities();
+    // The title's music may have been asked for before it came.
+    AudioEngine::getInstance()->retryMissingMusic();
     log("assets: \"%s\" is here", group.c_str());
 }
 

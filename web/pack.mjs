@@ -46,9 +46,24 @@ const zoomFolders = folders.filter((f) => !setFolders.includes(f));
 const sets = [1, ...setFolders.map((f) => f.density)];
 const maxSet = sets[sets.length - 1];
 
-const titleNames = readFileSync(join(webDir, 'title_assets.txt'), 'utf8').split('\n')
-                     .map((l) => l.replace(/#.*/, '').trim()).filter(Boolean);
-for (const n of titleNames) if (!files.includes(n)) fail(`title_assets.txt names ${n}, which assetgen did not make`);
+// stages.txt: [stage] lines, then 1x names; what no stage names goes in the play package.
+const stages = {};
+let stage = null;
+for (const line of readFileSync(join(webDir, 'stages.txt'), 'utf8').split('\n').map((l) => l.replace(/#.*/, '').trim())) {
+  if (!line) continue;
+  const head = line.match(/^\[(\w+)\]$/);
+  if (head) {
+    stage = head[1];
+    stages[stage] = [];
+  } else if (!stage) {
+    fail(`stages.txt: ${line} comes before any [stage]`);
+  } else if (!files.includes(line)) {
+    fail(`stages.txt names ${line}, which assetgen did not make`);
+  } else {
+    stages[stage].push(line);
+  }
+}
+const staged = new Set(Object.values(stages).flat());
 
 // The copy the engine loads at set s: the densest set folder at or below s that has it.
 function copyAt(file, s) {
@@ -82,8 +97,8 @@ function pack(group, s, paths) {
 const packages = {};
 for (const s of sets) {
   packages[s] = [
-    pack('title', s, titleNames.map((f) => copyAt(f, s))),
-    pack('play', s, files.filter((f) => !titleNames.includes(f)).map((f) => copyAt(f, s))),
+    ...Object.entries(stages).map(([name, list]) => pack(name, s, list.map((f) => copyAt(f, s)))),
+    pack('play', s, files.filter((f) => !staged.has(f)).map((f) => copyAt(f, s))),
     pack('zoom', s, zoomAt(s)),
   ];
 }

@@ -245,7 +245,7 @@
   // The rest of the set while the player is on the title: what a run, the result and the goals show,
   // then the zoom copies. A screen change of set (a turned phone) fetches the new set the same way.
   async function fetchRest(set) {
-    for (const group of ['title', 'play', 'zoom']) {
+    for (const group of ['title', 'music', 'play', 'zoom']) {
       const pkgs = packagesOf(set, group).filter((p) => !assets.fetched.has(p.url));
       assets.progress = {got: 0, total: pkgs.reduce((n, p) => n + p.bytes, 0) || 1};
       await Promise.all(pkgs.map((p) => fetchPackage(p, true)));

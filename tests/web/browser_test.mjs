@@ -7,7 +7,7 @@
 //  4. a second browser process on the same profile shows the first one's best streak.
 // Usage: node --experimental-websocket tests/web/browser_test.mjs SITE-DIR NATIVE-PROGRAM ASSET-DIR OUT-DIR
 import {spawnSync} from 'node:child_process';
-import {mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {test} from 'node:test';
@@ -367,3 +367,52 @@ test('a commit reaches IndexedDB when the tab closes a moment later; a broken st
 });
 
 test.after(() => server.close());
+
+// --- a new build reaches a player who has the old one ------------------------------------------------
+
+test('the service worker keeps only its screen\'s pictures, and a new build is offered and taken', async () => {
+  // A host whose every file may sit an hour in the HTTP cache: what the worker caches must still be the
+  // build it belongs to, not an older copy from there.
+  const live = mkdtempSync(join(tmpdir(), 'hoopstreak-site-'));
+  cpSync(site, live, {recursive: true});
+  const own = await serve(live, 'max-age=3600');
+  const browser = await Browser.launch(profile());
+  try {
+    const page = await browser.newPage(390, 844, 3, true);
+    await page.goto(own.url);
+    await page.waitUntil('!!navigator.serviceWorker.controller', 60000, 'the service worker to take over');
+    const set = await page.eval('Module._hoopstreak_texture_set()');
+    const cached = await page.eval(`caches.keys().then((k) => caches.open(k[0])).then((c) => c.keys())
+                                      .then((r) => r.map((q) => new URL(q.url).pathname.slice(1)))`);
+    const build = await page.eval('window.hoopstreakBuild');
+    for (const [s, pkgs] of Object.entries(build.sets))
+      for (const p of pkgs)
+        assert.equal(cached.includes(p.url), Number(s) === set || build.sets[set].some((q) => q.url === p.url),
+                     `${p.url} cached by a page of the ${set}x set`);
+    assert.ok(cached.includes('index.html') && cached.includes(build.wasm), 'the page\'s own files are cached');
+
+    // The next build: another worker version and a page that says which build it is.
+    const sw = readFileSync(join(live, 'sw.js'), 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'");
+    writeFileSync(join(live, 'sw.js'), sw);
+    const index = readFileSync(join(live, 'index.html'), 'utf8')
+                    .replace('<head>', '<head>\n<meta name="hoopstreak-test-build" content="next">');
+    writeFileSync(join(live, 'index.html'), index);
+    for (const f of ['sw.js', 'index.html']) rmSync(join(live, f + '.br'), {force: true});
+
+    // Started again, the old build runs and offers the new one; taking it reloads into the new build.
+    await page.goto(own.url);
+    await page.waitUntil("!document.getElementById('update').hidden", 30000, 'the offer of the new build');
+    assert.equal(await page.eval("!!document.querySelector('meta[name=hoopstreak-test-build]')"), false);
+    await page.eval("document.querySelector('#update button').click()");
+    await page.waitUntil("!!document.querySelector('meta[name=hoopstreak-test-build]')", 30000, 'the new build');
+    await page.waitUntil('window.hoopstreakReady === true', 60000, 'the new build to start');
+    await waitForScene(page, 'TitleScene');
+    const caches_ = await page.eval('caches.keys()');
+    assert.equal(caches_.length, 1, `one build cached: ${caches_}`);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await browser.close();
+    await own.close();
+    rmSync(live, {recursive: true, force: true});
+  }
+});
