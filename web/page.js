@@ -151,7 +151,10 @@
   const build = window.hoopstreakBuild;
   const loading = document.getElementById('loading');
   const loadingBar = document.getElementById('loading-bar');
-  const assets = {set: 0, fetched: new Set(), progress: {got: 0, total: 1}, shown: false};
+  // fetched: packages asked for; written: those whose files are in; started: main has told the game what
+  // to expect, so arrivals are told too.
+  const assets = {set: 0, fetched: new Set(), written: new Set(), started: false, progress: {got: 0, total: 1}};
+  window.hoopstreakAssets = () => ({set: assets.set, written: [...assets.written], progress: assets.progress});
 
   // The bar counts the bytes of what the screen waits for.
   function showProgress() {
@@ -201,7 +204,7 @@
   }
 
   // Fetches a package once (its files written into /assets); tells the game when it is in.
-  async function fetchPackage(pkg, started) {
+  async function fetchPackage(pkg) {
     if (assets.fetched.has(pkg.url)) return;
     assets.fetched.add(pkg.url);
     for (let attempt = 1; ; ++attempt) {
@@ -216,7 +219,8 @@
         await new Promise((r) => setTimeout(r, Math.min(8000, 500 * attempt)));
       }
     }
-    if (started) Module.ccall('hoopstreak_assets_arrived', null, ['string'], [pkg.group]);
+    assets.written.add(pkg.url);
+    if (assets.started) Module.ccall('hoopstreak_assets_arrived', null, ['string'], [pkg.group]);
   }
 
   function packagesOf(set, group) {
@@ -224,31 +228,32 @@
   }
   function expectGroups(set) {
     for (const p of build.sets[set])
-      if (!assets.fetched.has(p.url)) Module.ccall('hoopstreak_assets_expect', null, ['string'], [p.group]);
+      if (!assets.written.has(p.url)) Module.ccall('hoopstreak_assets_expect', null, ['string'], [p.group]);
   }
 
-  // Before main: the folders (so the engine sees every density there is), then the title's package (or,
-  // for the driver, every package, so it sees the files the native driver sees).
+  // Before main: the folders (so the engine sees every density there is) and the logo's package (for the
+  // driver every package, so it sees the files the native driver sees); the title's right after, while
+  // the logo shows (the title waits for it).
   function prepareAssets() {
     for (const dir of ['', ...build.dirs]) FS.mkdirTree('/assets/' + dir);
     assets.set = screenSet();
-    const first = driving ? Object.values(build.sets).flat() : packagesOf(assets.set, 'title');
-    assets.progress.total += first.reduce((n, p) => n + p.bytes, 0);
+    const first = driving ? Object.values(build.sets).flat() : packagesOf(assets.set, 'logo');
+    const title = driving ? [] : packagesOf(assets.set, 'title');
+    assets.progress.total += [...first, ...title].reduce((n, p) => n + p.bytes, 0);
     showProgress();
     Module.addRunDependency('hoopstreak-assets');
-    Promise.all(first.map((p) => fetchPackage(p, false))).then(() => {
-      performance.mark('hoopstreak-title-assets');
-      Module.removeRunDependency('hoopstreak-assets');
-    });
+    Promise.all(first.map(fetchPackage)).then(() => Module.removeRunDependency('hoopstreak-assets'));
+    title.forEach(fetchPackage);
   }
 
   // The rest of the set while the player is on the title: what a run, the result and the goals show,
   // then the zoom copies. A screen change of set (a turned phone) fetches the new set the same way.
   async function fetchRest(set) {
-    for (const group of ['title', 'music', 'play', 'zoom']) {
+    for (const group of ['logo', 'title', 'music', 'play', 'zoom']) {
       const pkgs = packagesOf(set, group).filter((p) => !assets.fetched.has(p.url));
       assets.progress = {got: 0, total: pkgs.reduce((n, p) => n + p.bytes, 0) || 1};
-      await Promise.all(pkgs.map((p) => fetchPackage(p, true)));
+      showProgress();
+      await Promise.all(pkgs.map(fetchPackage));
     }
     if (set === assets.set) registerWorker();
   }
@@ -299,6 +304,7 @@
       return {};
     },
     hoopstreakExpectAssets() {
+      assets.started = true;
       if (!driving) expectGroups(assets.set);
     },
     print: gameLog,

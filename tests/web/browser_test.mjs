@@ -416,3 +416,56 @@ test('the service worker keeps only its screen\'s pictures, and a new build is o
     rmSync(live, {recursive: true, force: true});
   }
 });
+
+// --- a screen whose pictures are still on their way -------------------------------------------------
+
+test('the page fetches only its screen\'s set, the title first; a run waits for its package, showing a bar', async () => {
+  for (const [ratio, set] of [[1, 1], [3, 2]]) {
+    // A fresh profile each: no service worker from the other ratio's visit answers for the network.
+    const browser = await Browser.launch(profile());
+    try {
+      const page = await browser.newPage(390, 844, ratio, true);
+      await page.conn.send('Network.enable');
+      const fetched = [];
+      page.conn.on((method, p) => method === 'Network.requestWillBeSent' && fetched.push(new URL(p.request.url).pathname));
+      // The run's package held back until the test lets it go.
+      await page.conn.send('Fetch.enable', {patterns: [{urlPattern: '*assets-play-*'}]});
+      const held = [];
+      page.conn.on((method, p) => method === 'Fetch.requestPaused' && held.push(p.requestId));
+      await page.goto(server.url);
+      await page.waitUntil('window.hoopstreakReady === true', 60000, 'the game to start');
+      assert.equal(await page.eval('Module._hoopstreak_texture_set()'), set, `the set at ratio ${ratio}`);
+      await waitForScene(page, 'TitleScene');
+      const build = await page.eval('window.hoopstreakBuild');
+      const mine = new Set(build.sets[set].map((p) => p.url));
+      const packs = fetched.filter((f) => f.endsWith('.pack')).map((f) => f.slice(1));
+      assert.ok(packs.length > 0 && packs.every((f) => mine.has(f)), `ratio ${ratio} fetched ${packs}`);
+      assert.deepEqual(packs.slice(0, 2).map((f) => f.split('-')[1]), ['logo', 'title'], 'the logo\'s and the title\'s come first');
+
+      // START: the game scene waits before building, and the page says it is loading.
+      const start = toCss({w: 390, h: 844}, 320, 448);
+      await page.tap(start.x, start.y);
+      await page.waitUntil("document.getElementById('loading').className === 'waiting'", 20000,
+                           'the bar').catch(async (e) => {
+        throw new Error(e.message + ': ' + await page.eval("hoopstreakQuery('scene') + hoopstreakQuery('state')"));
+      });
+      await sleep(500);
+      assert.match(await page.eval("hoopstreakQuery('scene')"), /^scene GameScene /);
+      assert.equal(stateOf(await page.eval("hoopstreakQuery('state')")), 20, 'the run waits to build');
+      if (ratio === 3) writeFileSync(join(outDir, 'waiting-for-a-run.png'), await page.screenshot());
+      const progress = await page.eval('hoopstreakAssets().progress');
+      assert.ok(progress.got < progress.total, `the bar is not full while the package is held: ${JSON.stringify(progress)}`);
+      assert.equal(await page.eval("document.getElementById('loading-bar').style.width"), '0%');
+      for (const id of held) await page.conn.send('Fetch.continueRequest', {requestId: id});
+      await page.waitUntil("hoopstreakQuery('state').startsWith('state 23')", 30000, 'the run');
+      assert.equal(await page.eval("document.getElementById('loading').className"), '');
+      // No picture was ever missing: the game logged none.
+      const log = page.console.map((c) => c.text).join('\n');
+      assert.doesNotMatch(log, /texture: (cannot|no \d+x)/);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    } finally {
+      await browser.close();
+    }
+  }
+});
