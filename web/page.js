@@ -297,8 +297,7 @@
     locateFile: (path) => (path.endsWith('.wasm') ? build.wasm : path),
     // The .wasm compiled as it streams in, its bytes counted for the loading screen.
     instantiateWasm(imports, receive) {
-      assets.progress.total += build.wasmBytes;
-      WebAssembly.instantiateStreaming(fetch(build.wasm).then(counted), imports)
+      WebAssembly.instantiateStreaming(wasmResponse.then(counted), imports)
         .then((r) => receive(r.instance))
         .catch((e) => fatal('The game could not be loaded (' + e.message + '). Check the connection and reload the page.'));
       return {};
@@ -416,6 +415,9 @@
 
   // --- the game and the service worker ------------------------------------------------------------
 
+  // The .wasm is asked for now, beside the script that will compile it, not a round trip after it.
+  const wasmResponse = fetch(build.wasm);
+  assets.progress.total += build.wasmBytes;
   const script = document.createElement('script');
   script.src = build.js;
   assets.progress.total += build.jsBytes;

@@ -84,6 +84,8 @@ async function serveLikeWebSh() {
 // --- one cold visit ----------------------------------------------------------------------------------
 
 const kSceneTitle = "hoopstreakQuery('scene').startsWith('scene TitleScene')";
+// Built: past its prepare state (10), which it keeps while its package is on the way; it draws from here.
+const kTitleBuilt = `${kSceneTitle} && Number(hoopstreakQuery('state').match(/^state (\\d+)/)[1]) >= 11`;
 
 async function visit(server, ratio, link, playThrough) {
   const profile = mkdtempSync(join(tmpdir(), 'hoopstreak-weight-'));
@@ -95,7 +97,7 @@ async function visit(server, ratio, link, playThrough) {
     // The first frame of the title, seen from the page's own frame callbacks.
     await page.beforeScripts(`
       (function poll() {
-        if (window.hoopstreakReady && ${kSceneTitle}) window.tTitle = performance.now();
+        if (window.hoopstreakReady && ${kTitleBuilt}) window.tTitle = performance.now();
         else requestAnimationFrame(poll);
       })();`);
     await page.goto(server.url);
@@ -108,7 +110,8 @@ async function visit(server, ratio, link, playThrough) {
       return {title: tTitle, paint: paint ? paint.startTime : NaN, files: [nav ? new URL(nav.name).pathname : '/', ...done]};
     })()`);
     const result = {title: at.title, paint: at.paint,
-                    titleBytes: at.files.reduce((n, f) => n + brotliSize(f), 0), titleFiles: at.files.length};
+                    titleBytes: at.files.reduce((n, f) => n + brotliSize(f), 0), titleFiles: at.files.length,
+                    titleList: at.files};
     if (playThrough) {
       const tap = async (x, y) => {
         const p = designToCss(viewport, x, y);
@@ -158,6 +161,7 @@ try {
                      `bytes before the title ${mb(m('titleBytes'))} (${m('titleFiles')} files)`];
       if (link === 'fast') parts.push(`bytes for a play-through ${mb(m('playBytes'))} (${m('playFiles')} files)`);
       console.log(parts.join(' | '));
+      console.log(`  before the title: ${results[0].titleList.join(' ')}`);
     }
   }
 } finally {
