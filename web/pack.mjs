@@ -115,7 +115,11 @@ const pageSource = readFileSync(join(webDir, 'page.js'), 'utf8');
 const page = putHashed('page', '.js', `window.hoopstreakBuild = ${JSON.stringify(build)};\n${pageSource}`);
 const index = readFileSync(join(webDir, 'index.html'), 'utf8');
 if (!index.includes('src="page.js"')) fail('index.html does not load page.js');
-put('index.html', index.replace('src="page.js"', `src="${page}"`));
+// The game's script and .wasm asked for with the page itself, not a round trip later from page.js.
+const preload = `<link rel="preload" href="${js}" as="script">\n` +
+                `<link rel="preload" href="${wasm}" as="fetch" type="application/wasm" crossorigin>\n</head>`;
+if (!index.includes('</head>')) fail('index.html has no </head>');
+put('index.html', index.replace('src="page.js"', `src="${page}"`).replace('</head>', preload));
 put('manifest.webmanifest', readFileSync(join(webDir, 'manifest.webmanifest')));
 const icons = readdirSync(iconDir).filter((f) => f.endsWith('.png')).sort();
 for (const f of icons) put(f, readFileSync(join(iconDir, f)));

@@ -107,7 +107,9 @@ async function visit(server, ratio, link, playThrough) {
       const nav = performance.getEntriesByType('navigation')[0];
       const done = performance.getEntriesByType('resource').filter((r) => r.responseEnd <= tTitle)
                      .map((r) => new URL(r.name).pathname);
-      return {title: tTitle, paint: paint ? paint.startTime : NaN, files: [nav ? new URL(nav.name).pathname : '/', ...done]};
+      // Each file once: a second request for one (the manifest's icon is the page's icon) revalidates.
+      return {title: tTitle, paint: paint ? paint.startTime : NaN,
+              files: [...new Set([nav ? new URL(nav.name).pathname : '/', ...done])]};
     })()`);
     const result = {title: at.title, paint: at.paint,
                     titleBytes: at.files.reduce((n, f) => n + brotliSize(f), 0), titleFiles: at.files.length,
@@ -130,7 +132,7 @@ async function visit(server, ratio, link, playThrough) {
       await page.waitUntil("hoopstreakQuery('scene').startsWith('scene GoalScene') && " +
                            "hoopstreakQuery('state').startsWith('state 52')", 120000, 'goals');
       await sleep(2000);
-      const all = await page.eval(`['/', ...performance.getEntriesByType('resource').map((r) => new URL(r.name).pathname)]`);
+      const all = await page.eval(`[...new Set(['/', ...performance.getEntriesByType('resource').map((r) => new URL(r.name).pathname)])]`);
       result.playBytes = all.reduce((n, f) => n + brotliSize(f), 0);
       result.playFiles = all.length;
     }
