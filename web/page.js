@@ -276,8 +276,15 @@
       fetchRest(used);
     }
     setLoading(loading.className === 'boot' ? 'boot' : Module._hoopstreak_assets_waiting() ? 'waiting' : '');
-    requestAnimationFrame(watchGame);
+    // Everything in: nothing to watch until the screen changes size (it may take another set then).
+    assets.watching = !(assets.rest && loading.className === '' && assets.written.size === assets.fetched.size);
+    if (assets.watching) requestAnimationFrame(watchGame);
   }
+  window.addEventListener('resize', () => {
+    if (assets.watching || !window.hoopstreakReady || driving) return;
+    assets.watching = true;
+    requestAnimationFrame(watchGame);
+  });
   // The logo's and the title's first live states.
   const kLogoStart = 2;
   const kTitleStart = 12;
@@ -319,6 +326,7 @@
         if (Module._hoopstreak_texture_set() !== assets.set)
           console.error('hoopstreak: the page fetched the ' + assets.set + 'x pictures, the game uses ' +
                         Module._hoopstreak_texture_set() + 'x');
+        assets.watching = true;
         requestAnimationFrame(watchGame);
       }
     },
