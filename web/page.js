@@ -277,7 +277,8 @@
     }
     setLoading(loading.className === 'boot' ? 'boot' : Module._hoopstreak_assets_waiting() ? 'waiting' : '');
     // Everything in: nothing to watch until the screen changes size (it may take another set then).
-    assets.watching = !(assets.rest && loading.className === '' && assets.written.size === assets.fetched.size);
+    const allIn = build.sets[assets.set].every((p) => assets.written.has(p.url));
+    assets.watching = !(assets.rest && loading.className === '' && allIn);
     if (assets.watching) requestAnimationFrame(watchGame);
   }
   window.addEventListener('resize', () => {
