@@ -114,6 +114,7 @@ void AudioEngine::end() {
     hasDevice_ = false;
     currentMusic_.clear();
     currentMusicPath_.clear();
+    missingMusic_.clear();
     musicLoop_ = musicPlaying_ = musicPaused_ = false;
     musicVolume_ = effectsVolume_ = 1.0f;
     lastEffectId_ = 0;
@@ -157,6 +158,8 @@ void AudioEngine::preloadMusic(const std::string& file) {
 void AudioEngine::playMusic(const std::string& file, bool loop) {
     record("playMusic(" + quoted(file) + ", loop=" + (loop ? "1" : "0") + ")");
     std::string path = resolve(file);
+    missingMusic_ = path.empty() ? file : "";
+    missingLoop_ = loop;
     bool started = !path.empty() && backend_->playMusic(path, loop);
     if (!started) {
         // Asked for another track that cannot play: silence rather than the old one going on.
@@ -171,7 +174,16 @@ void AudioEngine::playMusic(const std::string& file, bool loop) {
     musicPaused_ = false;
 }
 
+void AudioEngine::retryMissingMusic() {
+    if (missingMusic_.empty()) return;
+    FileUtils* files = FileUtils::getInstance();
+    if (!files->isFileExist(files->fullPathForFilename(missingMusic_))) return;
+    const std::string file = missingMusic_;
+    playMusic(file, missingLoop_);
+}
+
 void AudioEngine::stopMusic() {
+    missingMusic_.clear();
     record("stopMusic()");
     backend_->stopMusic();
     musicPlaying_ = musicPaused_ = false;

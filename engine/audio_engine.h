@@ -64,6 +64,9 @@ class AudioEngine {
     const std::string& getCurrentMusic() const { return currentMusic_; }  // the last track started
     void setMusicVolume(float volume);                                    // clamped to 0..1
     float getMusicVolume() const { return musicVolume_; }
+    // A track asked for while its file was not there yet (a web page still fetching it) starts once it is:
+    // the page calls this as its packages arrive. Nothing when that track was stopped or replaced since.
+    void retryMissingMusic();
 
     // Effects.
     void preloadEffect(const std::string& file);
@@ -98,6 +101,8 @@ class AudioEngine {
     std::string currentMusic_;
     std::string currentMusicPath_;
     bool musicLoop_ = false;
+    std::string missingMusic_;  // the track last asked for, when its file was missing
+    bool missingLoop_ = false;
     bool musicPlaying_ = false;  // started and not stopped (a paused track counts)
     bool musicPaused_ = false;
     float musicVolume_ = 1.0f;

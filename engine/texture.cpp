@@ -268,14 +268,14 @@ void TextureCache::removeAllTextures() {
     folderDensities_.clear();
 }
 
+int TextureCache::setForScale(float pixelsPerUnit) {
+    for (int s : kSets)
+        if (s * kMaxUpscale >= pixelsPerUnit) return s;
+    return kSets[std::size(kSets) - 1];
+}
+
 void TextureCache::setScreenScale(float pixelsPerUnit) {
-    int set = kSets[std::size(kSets) - 1];
-    for (int s : kSets) {
-        if (s * kMaxUpscale >= pixelsPerUnit) {
-            set = s;
-            break;
-        }
-    }
+    const int set = setForScale(pixelsPerUnit);
     if (set == set_) return;
     set_ = set;
     copies_.clear();

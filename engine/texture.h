@@ -143,7 +143,12 @@ class TextureCache {
     // Picks the set for a screen of this many pixels per design unit: the smallest set that needs no more
     // than kMaxUpscale, else the densest. Textures already loaded are loaded again at the new set.
     void setScreenScale(float pixelsPerUnit);
+    // The set setScreenScale picks for that many pixels per design unit (the web page asks it too, to
+    // fetch only that set).
+    static int setForScale(float pixelsPerUnit);
     int getSet() const { return set_; }
+    // Forgets which copies each file has, so files written since (a web page's package) are found.
+    void forgetFileDensities() { densities_.clear(); }
     // A denser copy of a file's texture for drawing it at `pixelsPerUnit` (a sprite the game enlarges): the
     // least dense copy that needs no more than kMaxUpscale, else the densest there is. Null when `base`
     // (a texture of this cache) already is the best there is. Held briefly: copies nothing holds are let go

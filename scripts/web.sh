@@ -8,19 +8,35 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 site=$root/build-web/site
 
+# http-server from the project's node_modules (npm ci from package-lock.json; setup installs npm): the
+# .br and .gz copies with their Content-Encoding, a year's cache on content-hashed names, none on the rest.
+node_deps() {
+  # npm ci only when the lock file changed since the last install (npm comes with the machine's node).
+  if ! cmp -s "$root/package-lock.json" "$root/node_modules/.package-lock.json.installed" 2>/dev/null; then
+    (cd "$root" && npm ci --no-audit --no-fund --loglevel=error >&2)
+    cp "$root/package-lock.json" "$root/node_modules/.package-lock.json.installed"
+  fi
+}
+serve_site() {
+  node_deps
+  echo "web: serving $1 on http://127.0.0.1:$2/" >&2
+  exec node "$root/scripts/web-serve.mjs" "$1" "$2"
+}
+
 mode=${1:-build}
 case "$mode" in
   build|test) ;;
   serve)
     port=${2:-8080}
+    site=${3:-$site}
     [ -f "$site/index.html" ] || { echo "web: no site yet; run scripts/web.sh first" >&2; exit 1; }
-    echo "web: serving $site on http://127.0.0.1:$port/" >&2
-    exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
+    serve_site "$site" "$port"
     ;;
   *) echo "usage: scripts/web.sh [build | serve [PORT] | test]" >&2; exit 2 ;;
 esac
 
 "$root/scripts/setup.sh"
+node_deps
 jobs=${HOOPSTREAK_JOBS:-8}
 start=$(date +%s)
 
@@ -38,6 +54,7 @@ deps=$("$root/scripts/web-deps.sh")
 # under node without its fetch, since emscripten's default flag for that makes node refuse to start.
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S "$root" -B "$root/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" \
   -DHOOPSTREAK_WEB_DEPS="$deps" -DHOOPSTREAK_WEB_ASSETS="$root/build/assets" \
   -DHOOPSTREAK_WEB_ICONS="$root/build/web-icons" >/dev/null

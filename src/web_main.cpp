@@ -2,6 +2,7 @@
 // automation driver stepping only on command through the page's hoopstreakDrive(line).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -10,9 +11,11 @@
 
 #include "app/driver.h"
 #include "app/runtime.h"
+#include "engine/asset_packages.h"
 #include "engine/headless_host.h"
 #include "engine/log.h"
 #include "engine/sdl_texture_loader.h"
+#include "engine/texture.h"
 #include "engine/web_loop.h"
 #include "engine/web_store_sync.h"
 
@@ -91,6 +94,35 @@ EMSCRIPTEN_KEEPALIVE void hoopstreak_visibility(int hidden) {
     engine::webVisibility(hidden != 0);
 }
 
+// --- the page's asset packages -----------------------------------------------------------------------
+
+// The picture set a canvas of this many pixels takes, by the texture cache's own rule: the page fetches
+// only that set's packages. Pure, so the page may ask before main.
+EMSCRIPTEN_KEEPALIVE int hoopstreak_asset_set(int widthPixels, int heightPixels) {
+    const float scale = std::min(static_cast<float>(widthPixels) / app::kScreenWidth,
+                                 static_cast<float>(heightPixels) / app::kScreenHeight);
+    return engine::TextureCache::setForScale(scale);
+}
+
+// The set the game really uses, for the page to check it fetched the right one.
+EMSCRIPTEN_KEEPALIVE int hoopstreak_texture_set() {
+    return engine::TextureCache::getInstance()->getSet();
+}
+
+// A package the page is still fetching, and its arrival (its files are written by then).
+EMSCRIPTEN_KEEPALIVE void hoopstreak_assets_expect(const char* group) {
+    engine::AssetPackages::getInstance()->expect(group);
+}
+
+EMSCRIPTEN_KEEPALIVE void hoopstreak_assets_arrived(const char* group) {
+    engine::AssetPackages::getInstance()->arrived(group);
+}
+
+// A screen waits for a package: the page shows that it is loading.
+EMSCRIPTEN_KEEPALIVE int hoopstreak_assets_waiting() {
+    return engine::AssetPackages::getInstance()->isWaiting() ? 1 : 0;
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
@@ -119,6 +151,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hoopstreak: cannot use the data directory\n");
         return 1;
     }
+
+    // The packages the page has not got yet: screens that need them wait.
+    EM_ASM({
+        if (Module.hoopstreakExpectAssets) Module.hoopstreakExpectAssets();
+    });
 
     if (g_driving) {
         g_headless = new engine::HeadlessHost(app::kScreenWidth, app::kScreenHeight);

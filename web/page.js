@@ -145,6 +145,151 @@
   // How the saves stand, for tests and curious players.
   window.hoopstreakStorage = () => ({usable: saves.usable, syncing: saves.syncing, synced: saves.synced});
 
+  // --- the loading screen and the asset packages ----------------------------------------------------
+
+  // The build's files and packages (pack.mjs puts them in front of this script).
+  const build = window.hoopstreakBuild;
+  const loading = document.getElementById('loading');
+  const loadingBar = document.getElementById('loading-bar');
+  // fetched: packages asked for; written: those whose files are in; started: main has told the game what
+  // to expect, so arrivals are told too.
+  const assets = {set: 0, fetched: new Set(), written: new Set(), started: false, progress: {got: 0, total: 1}};
+  window.hoopstreakAssets = () => ({set: assets.set, written: [...assets.written], progress: assets.progress});
+
+  // The bar counts the bytes of what the screen waits for.
+  function showProgress() {
+    if (loadingBar) loadingBar.style.width = Math.min(100, 100 * assets.progress.got / assets.progress.total) + '%';
+  }
+  function countBytes(n) {
+    assets.progress.got += n;
+    showProgress();
+  }
+  // Until the logo's first frame the loading screen covers the page; later it is a bar over a screen that
+  // waits for its package.
+  function setLoading(mode) {
+    if (loading) loading.className = mode;
+  }
+
+  // A response's body, counting its bytes as they come.
+  function counted(response) {
+    if (!response.ok) throw new Error(response.url + ': ' + response.status);
+    const reader = response.body.getReader();
+    return new Response(new ReadableStream({
+      async pull(controller) {
+        const {done, value} = await reader.read();
+        if (done) {
+          controller.close();
+        } else {
+          countBytes(value.length);
+          controller.enqueue(value);
+        }
+      },
+    }), {headers: response.headers});
+  }
+
+  // The set the engine will pick for this canvas: it is asked, so page and engine never disagree.
+  function screenSet() {
+    const r = canvas.getBoundingClientRect();
+    const dpr = window.devicePixelRatio || 1;
+    const set = Module._hoopstreak_asset_set(Math.round(r.width * dpr), Math.round(r.height * dpr));
+    return build.sets[set] ? set : Number(Object.keys(build.sets)[0]);
+  }
+
+  function writePackage(pkg, bytes) {
+    let at = 0;
+    for (const [path, size] of pkg.files) {
+      FS.writeFile('/assets/' + path, bytes.subarray(at, at + size));
+      at += size;
+    }
+  }
+
+  // Fetches a package once (its files written into /assets); tells the game when it is in.
+  async function fetchPackage(pkg) {
+    if (assets.fetched.has(pkg.url)) return;
+    assets.fetched.add(pkg.url);
+    for (let attempt = 1; ; ++attempt) {
+      try {
+        const bytes = new Uint8Array(await counted(await fetch(pkg.url)).arrayBuffer());
+        writePackage(pkg, bytes);
+        break;
+      } catch (e) {
+        // A dropped connection on a phone: try again, a little later each time, rather than play without.
+        gameLog('web: fetching ' + pkg.url + ' failed (' + e.message + '); trying again');
+        if (attempt === 3) showMessage('The game is waiting for its pictures. Check the connection.', 6);
+        await new Promise((r) => setTimeout(r, Math.min(8000, 500 * attempt)));
+      }
+    }
+    assets.written.add(pkg.url);
+    if (assets.started) Module.ccall('hoopstreak_assets_arrived', null, ['string'], [pkg.group]);
+  }
+
+  function packagesOf(set, group) {
+    return build.sets[set].filter((p) => p.group === group);
+  }
+  function expectGroups(set) {
+    for (const p of build.sets[set])
+      if (!assets.written.has(p.url)) Module.ccall('hoopstreak_assets_expect', null, ['string'], [p.group]);
+  }
+
+  // Before main: the folders (so the engine sees every density there is) and the logo's package (for the
+  // driver every package, so it sees the files the native driver sees); the title's right after, while
+  // the logo shows (the title waits for it).
+  function prepareAssets() {
+    for (const dir of ['', ...build.dirs]) FS.mkdirTree('/assets/' + dir);
+    assets.set = screenSet();
+    const first = driving ? Object.values(build.sets).flat() : packagesOf(assets.set, 'logo');
+    const title = driving ? [] : packagesOf(assets.set, 'title');
+    assets.progress.total += [...first, ...title].reduce((n, p) => n + p.bytes, 0);
+    showProgress();
+    Module.addRunDependency('hoopstreak-assets');
+    Promise.all(first.map(fetchPackage)).then(() => Module.removeRunDependency('hoopstreak-assets'));
+    title.forEach(fetchPackage);
+  }
+
+  // The rest of the set while the player is on the title: what a run, the result and the goals show,
+  // then the zoom copies. A screen change of set (a turned phone) fetches the new set the same way.
+  async function fetchRest(set) {
+    for (const group of ['logo', 'title', 'music', 'play', 'zoom']) {
+      const pkgs = packagesOf(set, group).filter((p) => !assets.fetched.has(p.url));
+      assets.progress = {got: 0, total: pkgs.reduce((n, p) => n + p.bytes, 0) || 1};
+      showProgress();
+      await Promise.all(pkgs.map(fetchPackage));
+    }
+    if (set === assets.set) registerWorker();
+  }
+
+  // Watches the game from the page's frames: the loading screen gives way at the logo's first frame, the
+  // rest is fetched once the title shows, and a screen that waits for a package shows the bar.
+  function watchGame() {
+    const state = Number((window.hoopstreakQuery('state').match(/^state (\d+)/) || [])[1]);
+    if (loading && loading.className === 'boot' && state >= kLogoStart) setLoading('');
+    if (!assets.rest && state >= kTitleStart) {
+      assets.rest = true;
+      expectGroups(assets.set);
+      fetchRest(assets.set);
+    }
+    const used = Module._hoopstreak_texture_set();
+    if (assets.rest && used !== assets.set && build.sets[used]) {
+      gameLog('web: the screen now takes the ' + used + 'x pictures');
+      assets.set = used;
+      expectGroups(used);
+      fetchRest(used);
+    }
+    setLoading(loading.className === 'boot' ? 'boot' : Module._hoopstreak_assets_waiting() ? 'waiting' : '');
+    // Everything in: nothing to watch until the screen changes size (it may take another set then).
+    const allIn = build.sets[assets.set].every((p) => assets.written.has(p.url));
+    assets.watching = !(assets.rest && loading.className === '' && allIn);
+    if (assets.watching) requestAnimationFrame(watchGame);
+  }
+  window.addEventListener('resize', () => {
+    if (assets.watching || !window.hoopstreakReady || driving) return;
+    assets.watching = true;
+    requestAnimationFrame(watchGame);
+  });
+  // The logo's and the title's first live states.
+  const kLogoStart = 2;
+  const kTitleStart = 12;
+
   // --- the module ------------------------------------------------------------------------------------
 
   const args = [];
@@ -155,7 +300,20 @@
   const Module = {
     arguments: args,
     canvas: canvas,
-    preRun: [mountSaves],
+    preRun: [mountSaves, prepareAssets],
+    // The build's files carry their content's hash in their names.
+    locateFile: (path) => (path.endsWith('.wasm') ? build.wasm : path),
+    // The .wasm compiled as it streams in, its bytes counted for the loading screen.
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiateStreaming(wasmResponse.then(counted), imports)
+        .then((r) => receive(r.instance))
+        .catch((e) => fatal('The game could not be loaded (' + e.message + '). Check the connection and reload the page.'));
+      return {};
+    },
+    hoopstreakExpectAssets() {
+      assets.started = true;
+      if (!driving) expectGroups(assets.set);
+    },
     print: gameLog,
     printErr: gameLog,
     hoopstreakStoreCommitted: syncSaves,
@@ -166,6 +324,15 @@
       performance.mark('hoopstreak-started');
       window.hoopstreakReady = true;
       window.dispatchEvent(new Event('hoopstreak-ready'));
+      if (driving) {
+        setLoading('');
+      } else {
+        if (Module._hoopstreak_texture_set() !== assets.set)
+          console.error('hoopstreak: the page fetched the ' + assets.set + 'x pictures, the game uses ' +
+                        Module._hoopstreak_texture_set() + 'x');
+        assets.watching = true;
+        requestAnimationFrame(watchGame);
+      }
     },
     onAbort(what) {
       fatal('Hoop Streak stopped: ' + what + '. Reloading the page starts it again; your progress is kept.');
@@ -260,14 +427,52 @@
 
   // --- the game and the service worker ------------------------------------------------------------
 
+  // The .wasm is asked for now, beside the script that will compile it, not a round trip after it.
+  const wasmResponse = fetch(build.wasm);
+  assets.progress.total += build.wasmBytes;
   const script = document.createElement('script');
-  script.src = 'hoopstreak.js';
+  script.src = build.js;
+  assets.progress.total += build.jsBytes;
+  script.onload = () => countBytes(build.jsBytes);
   script.onerror = () => fatal('The game could not be loaded. Check the connection and reload the page.');
   document.body.appendChild(script);
 
-  if (!driving && 'serviceWorker' in navigator && location.protocol !== 'file:') {
-    window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js').catch((e) => gameLog('web: no offline copy: ' + e.message));
+  // Registered once the set's packages are in, so its copies come from the HTTP cache, not the link again.
+  // Each start asks for a newer build; one that is ready waits until the player takes it.
+  function registerWorker() {
+    if (driving || !('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    navigator.serviceWorker.register('sw.js?set=' + assets.set).then((reg) => {
+      reg.update().catch(() => {});  // offline: the cached build plays
+      watchForUpdate(reg);
+    }).catch((e) => gameLog('web: no offline copy: ' + e.message));
+  }
+
+  function watchForUpdate(reg) {
+    const offer = () => {
+      if (reg.waiting && navigator.serviceWorker.controller) offerReload(reg.waiting);
+    };
+    offer();
+    reg.addEventListener('updatefound', () => {
+      const worker = reg.installing;
+      if (worker) worker.addEventListener('statechange', () => worker.state === 'installed' && offer());
     });
   }
+
+  function offerReload(worker) {
+    const prompt = document.getElementById('update');
+    if (!prompt || !prompt.hidden) return;
+    prompt.hidden = false;
+    prompt.querySelector('button').addEventListener('click', () => {
+      lastSync();
+      navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
+      worker.postMessage('hoopstreak-take-over');
+    }, {once: true});
+  }
+  // A worker from an earlier visit: look for a new build at once, not only after this one's packages.
+  if (!driving && 'serviceWorker' in navigator && navigator.serviceWorker.controller)
+    navigator.serviceWorker.getRegistration().then((reg) => {
+      if (!reg) return;
+      reg.update().catch(() => {});
+      watchForUpdate(reg);
+    });
 })();

@@ -1,12 +1,26 @@
-// The service worker: keeps this build's files so the game starts and plays offline. Each build has its
-// own cache; the old ones go once the new worker takes over.
+// The service worker: keeps this build's files, and the packages of the picture set its page's screen
+// uses, so the game starts and plays offline. Each build has its own cache; a new build's worker waits
+// until the page takes it (the page offers a reload), then the old caches go.
 'use strict';
 const VERSION = '@HOOPSTREAK_SITE_VERSION@';
-const FILES = [@HOOPSTREAK_SITE_FILES@];
+const CORE = @HOOPSTREAK_SITE_FILES@;
+const SETS = @HOOPSTREAK_SITE_SETS@;
 const CACHE = 'hoopstreak-' + VERSION;
+// The page registers sw.js?set=N for its screen; another screen registers again with its own set.
+const SET = new URL(self.location.href).searchParams.get('set');
+const FILES = [...CORE, ...(SETS[SET] || SETS[Object.keys(SETS)[0]])];
+
+// Names with a content hash never change what they hold, so the HTTP cache (which the page has just
+// filled) may give them; everything else is asked of the server, so no stale copy passes for this build.
+const kHashed = /\.[0-9a-f]{12}\.[a-z]+$/;
+const request = (f) => new Request(f, {cache: kHashed.test(f) ? 'default' : 'reload'});
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES.map(request))));
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data === 'hoopstreak-take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {
@@ -18,10 +32,10 @@ self.addEventListener('activate', (event) => {
 });
 
 self.addEventListener('fetch', (event) => {
-  const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  const req = event.request;
+  if (req.method !== 'GET' || new URL(req.url).origin !== self.location.origin) return;
   // The page's own query (?drive, ?seed) does not change the file.
   event.respondWith(caches.open(CACHE)
-                      .then((cache) => cache.match(request, {ignoreSearch: true}))
-                      .then((hit) => hit || fetch(request)));
+                      .then((cache) => cache.match(req, {ignoreSearch: true}))
+                      .then((hit) => hit || fetch(req)));
 });

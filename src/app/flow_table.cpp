@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/state.h"
+#include "engine/asset_packages.h"
 #include "game/game_scene.h"
 #include "game/run_display.h"
 #include "goal/goal_scene.h"
@@ -83,6 +84,20 @@ constexpr Change kChanges[] = {
     {S::FLOW_GOAL_START, S::FLOW_GAME_RESULT},
 };
 
+// What each screen waits for in its prepare state where the assets arrive in packages (the web page): the
+// title's come before the game starts; a run, the result and the goals need the rest; the goals enlarge
+// medals.
+struct AssetGate {
+    int state;
+    const char* group;
+};
+constexpr AssetGate kAssetGates[] = {
+    {S::FLOW_TITLE_CREATE_CLASS, "title"},
+    {S::FLOW_GAME_CREATE_CLASS, "play"},
+    {S::FLOW_GOAL_CREATE_CLASS, "play"},
+    {S::FLOW_GOAL_CREATE_CLASS, "zoom"},
+};
+
 constexpr TimedState kTimed[] = {
     // building takes a few frames (the goal rows one a frame)
     {S::FLOW_LOGO_CREATE_CLASS, 1.0},
@@ -117,6 +132,8 @@ std::span<const TimedState> timedStates() {
 void registerScenes() {
     for (const SceneEntry& s : kScenes)
         if (s.kind != K::SCENE_KIND_NONE) K::registerScene(s.kind, s.firstState, s.factory);
+    for (const AssetGate& g : kAssetGates)
+        engine::AssetPackages::getInstance()->gate(g.state, g.group);
 }
 
 bool ownsState(std::string_view className, int state) {

@@ -32,7 +32,8 @@ std::span<const SceneEntry> scenes();
 std::span<const Change> changes();
 std::span<const TimedState> timedStates();
 
-// Registers every scene with a kind in the scene table.
+// Registers every scene with a kind in the scene table, and what each waits for where assets arrive in
+// packages.
 void registerScenes();
 
 bool ownsState(std::string_view className, int state);

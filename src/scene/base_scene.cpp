@@ -3,6 +3,7 @@
 #include "actor/collision.h"
 #include "actor/touch_actor.h"
 #include "data/state.h"
+#include "engine/asset_packages.h"
 #include "engine/log.h"
 #include "native/native_code_launcher.h"
 #include "save/game_timer.h"
@@ -49,7 +50,9 @@ void BaseScene::sendTracking(const std::string& name) {
 
 void BaseScene::updateGame(float) {
     lib::SingletonGameState* state = getState();
-    if (state->state() == prepareState_ && isAllObjectDeleted()) {
+    // A screen whose pictures have not arrived yet (the web page fetches them) builds nothing until then.
+    if (state->state() == prepareState_ && isAllObjectDeleted() &&
+        engine::AssetPackages::getInstance()->readyFor(prepareState_)) {
         // The framework actors come first so creators can find them by tag.
         const int back = data::State::VIEW_MOST_BACK;
         engine::RefPtr<lib::BaseCheckTouch> touch = lib::BaseCheckTouch::create();

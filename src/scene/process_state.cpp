@@ -1,6 +1,7 @@
 #include "scene/process_state.h"
 
 #include "actor/find_actor.h"
+#include "engine/asset_packages.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/random.h"
@@ -19,6 +20,7 @@ void resetProcessState() {
     Sound::reset();
     engine::AnimationCache::getInstance()->removeAll();
     engine::TextureCache::getInstance()->removeAllTextures();
+    engine::AssetPackages::getInstance()->reset();
     engine::AudioEngine::getInstance()->end();
     engine::SettingsStore::getInstance()->close();
     engine::random::clearFixedSeed();

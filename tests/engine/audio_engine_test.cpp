@@ -1,4 +1,5 @@
 #include "engine/audio_engine.h"
+#include "engine/asset_packages.h"
 #include "engine/audio_limiter.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,40 @@ TEST_P(AudioEngineModeTest, AMissingFileIsLoggedOnceAndNothingPlays) {
     EXPECT_NE(a, 0u);
     EXPECT_NE(b, 0u);
     EXPECT_NE(a, b);
+}
+
+// The web page's title asks for its music before the music's package is in: the track starts when the
+// package arrives, unless the game stopped it or asked for another one meanwhile.
+TEST_P(AudioEngineModeTest, MusicAskedForBeforeItsFileCameStartsWhenItsPackageArrives) {
+    start(GetParam());
+    engine::AssetPackages* packages = engine::AssetPackages::getInstance();
+    packages->reset();
+    struct Case {
+        const char* name;
+        const char* between;    // what the game does before the file comes
+        const char* playsThen;  // the track playing once it has come, or ""
+    };
+    const Case cases[] = {
+        {"late_a.wav", "", "late_a.wav"}, {"late_b.wav", "stop", ""}, {"late_c.wav", "other", "tone.wav"}};
+    for (const Case& c : cases) {
+        const std::string between = c.between;
+        packages->expect("music");
+        audio_->playMusic(c.name, true);
+        EXPECT_FALSE(audio_->isMusicPlaying()) << c.name;
+        audio_->retryMissingMusic();  // not there yet: nothing
+        EXPECT_FALSE(audio_->isMusicPlaying()) << c.name;
+        if (between == "stop") audio_->stopMusic();
+        if (between == "other") audio_->playMusic("tone.wav", true);
+        fs::copy_file(dir_ / "tone.wav", dir_ / c.name);
+        packages->arrived("music");
+        const std::string plays = c.playsThen;
+        EXPECT_EQ(audio_->isMusicPlaying(), !plays.empty()) << c.name;
+        if (!plays.empty()) {
+            EXPECT_EQ(audio_->getCurrentMusic(), plays) << c.name;
+        }
+        audio_->stopMusic();
+    }
+    packages->reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(AudioModes, AudioEngineModeTest,
@@ -322,3 +357,27 @@ TEST_F(AudioEngineTest, StackedSoundsReachTheDeviceLimitedNotClipped) {
 }
 
 }  // namespace
+
+// Screens gated on a package wait (and say so) until it arrives; with nothing expected, as on the desktop,
+// every screen is ready.
+TEST(AssetPackagesTest, AGatedScreenWaitsForEveryGroupItNeeds) {
+    engine::AssetPackages* p = engine::AssetPackages::getInstance();
+    p->reset();
+    p->gate(50, "play");
+    p->gate(50, "zoom");
+    EXPECT_TRUE(p->readyFor(50));
+    EXPECT_TRUE(p->readyFor(10));  // no gate at all
+    p->expect("play");
+    p->expect("zoom");
+    EXPECT_TRUE(p->readyFor(10));
+    EXPECT_FALSE(p->readyFor(50));
+    EXPECT_TRUE(p->isWaiting());
+    p->arrived("play");
+    EXPECT_FALSE(p->readyFor(50));  // the zoom copies still on the way
+    p->arrived("zoom");
+    EXPECT_TRUE(p->readyFor(50));
+    EXPECT_FALSE(p->isWaiting());
+    p->arrived("zoom");  // twice, or never expected: nothing changes
+    EXPECT_TRUE(p->readyFor(50));
+    p->reset();
+}

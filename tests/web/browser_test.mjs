@@ -7,7 +7,7 @@
 //  4. a second browser process on the same profile shows the first one's best streak.
 // Usage: node --experimental-websocket tests/web/browser_test.mjs SITE-DIR NATIVE-PROGRAM ASSET-DIR OUT-DIR
 import {spawnSync} from 'node:child_process';
-import {mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {test} from 'node:test';
@@ -367,3 +367,105 @@ test('a commit reaches IndexedDB when the tab closes a moment later; a broken st
 });
 
 test.after(() => server.close());
+
+// --- a new build reaches a player who has the old one ------------------------------------------------
+
+test('the service worker keeps only its screen\'s pictures, and a new build is offered and taken', async () => {
+  // A host whose every file may sit an hour in the HTTP cache: what the worker caches must still be the
+  // build it belongs to, not an older copy from there.
+  const live = mkdtempSync(join(tmpdir(), 'hoopstreak-site-'));
+  cpSync(site, live, {recursive: true});
+  const own = await serve(live, 'max-age=3600');
+  const browser = await Browser.launch(profile());
+  try {
+    const page = await browser.newPage(390, 844, 3, true);
+    await page.goto(own.url);
+    await page.waitUntil('!!navigator.serviceWorker.controller', 60000, 'the service worker to take over');
+    const set = await page.eval('Module._hoopstreak_texture_set()');
+    const cached = await page.eval(`caches.keys().then((k) => caches.open(k[0])).then((c) => c.keys())
+                                      .then((r) => r.map((q) => new URL(q.url).pathname.slice(1)))`);
+    const build = await page.eval('window.hoopstreakBuild');
+    for (const [s, pkgs] of Object.entries(build.sets))
+      for (const p of pkgs)
+        assert.equal(cached.includes(p.url), Number(s) === set || build.sets[set].some((q) => q.url === p.url),
+                     `${p.url} cached by a page of the ${set}x set`);
+    assert.ok(cached.includes('index.html') && cached.includes(build.wasm), 'the page\'s own files are cached');
+
+    // The next build: another worker version and a page that says which build it is.
+    const sw = readFileSync(join(live, 'sw.js'), 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'");
+    writeFileSync(join(live, 'sw.js'), sw);
+    const index = readFileSync(join(live, 'index.html'), 'utf8')
+                    .replace('<head>', '<head>\n<meta name="hoopstreak-test-build" content="next">');
+    writeFileSync(join(live, 'index.html'), index);
+    for (const f of ['sw.js', 'index.html']) rmSync(join(live, f + '.br'), {force: true});
+
+    // Started again, the old build runs and offers the new one; taking it reloads into the new build.
+    await page.goto(own.url);
+    await page.waitUntil("!document.getElementById('update').hidden", 30000, 'the offer of the new build');
+    assert.equal(await page.eval("!!document.querySelector('meta[name=hoopstreak-test-build]')"), false);
+    await page.eval("document.querySelector('#update button').click()");
+    await page.waitUntil("!!document.querySelector('meta[name=hoopstreak-test-build]')", 30000, 'the new build');
+    await page.waitUntil('window.hoopstreakReady === true', 60000, 'the new build to start');
+    await waitForScene(page, 'TitleScene');
+    const caches_ = await page.eval('caches.keys()');
+    assert.equal(caches_.length, 1, `one build cached: ${caches_}`);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await browser.close();
+    await own.close();
+    rmSync(live, {recursive: true, force: true});
+  }
+});
+
+// --- a screen whose pictures are still on their way -------------------------------------------------
+
+test('the page fetches only its screen\'s set, the title first; a run waits for its package, showing a bar', async () => {
+  for (const [ratio, set] of [[1, 1], [3, 2]]) {
+    // A fresh profile each: no service worker from the other ratio's visit answers for the network.
+    const browser = await Browser.launch(profile());
+    try {
+      const page = await browser.newPage(390, 844, ratio, true);
+      await page.conn.send('Network.enable');
+      const fetched = [];
+      page.conn.on((method, p) => method === 'Network.requestWillBeSent' && fetched.push(new URL(p.request.url).pathname));
+      // The run's package held back until the test lets it go.
+      await page.conn.send('Fetch.enable', {patterns: [{urlPattern: '*assets-play-*'}]});
+      const held = [];
+      page.conn.on((method, p) => method === 'Fetch.requestPaused' && held.push(p.requestId));
+      await page.goto(server.url);
+      await page.waitUntil('window.hoopstreakReady === true', 60000, 'the game to start');
+      assert.equal(await page.eval('Module._hoopstreak_texture_set()'), set, `the set at ratio ${ratio}`);
+      await waitForScene(page, 'TitleScene');
+      const build = await page.eval('window.hoopstreakBuild');
+      const mine = new Set(build.sets[set].map((p) => p.url));
+      const packs = fetched.filter((f) => f.endsWith('.pack')).map((f) => f.slice(1));
+      assert.ok(packs.length > 0 && packs.every((f) => mine.has(f)), `ratio ${ratio} fetched ${packs}`);
+      assert.deepEqual(packs.slice(0, 2).map((f) => f.split('-')[1]), ['logo', 'title'], 'the logo\'s and the title\'s come first');
+
+      // START: the game scene waits before building, and the page says it is loading.
+      const start = toCss({w: 390, h: 844}, 320, 448);
+      await page.tap(start.x, start.y);
+      await page.waitUntil("document.getElementById('loading').className === 'waiting'", 20000,
+                           'the bar').catch(async (e) => {
+        throw new Error(e.message + ': ' + await page.eval("hoopstreakQuery('scene') + hoopstreakQuery('state')"));
+      });
+      await sleep(500);
+      assert.match(await page.eval("hoopstreakQuery('scene')"), /^scene GameScene /);
+      assert.equal(stateOf(await page.eval("hoopstreakQuery('state')")), 20, 'the run waits to build');
+      if (ratio === 3) writeFileSync(join(outDir, 'waiting-for-a-run.png'), await page.screenshot());
+      const progress = await page.eval('hoopstreakAssets().progress');
+      assert.ok(progress.got < progress.total, `the bar is not full while the package is held: ${JSON.stringify(progress)}`);
+      assert.equal(await page.eval("document.getElementById('loading-bar').style.width"), '0%');
+      for (const id of held) await page.conn.send('Fetch.continueRequest', {requestId: id});
+      await page.waitUntil("hoopstreakQuery('state').startsWith('state 23')", 30000, 'the run');
+      assert.equal(await page.eval("document.getElementById('loading').className"), '');
+      // No picture was ever missing: the game logged none.
+      const log = page.console.map((c) => c.text).join('\n');
+      assert.doesNotMatch(log, /texture: (cannot|no \d+x)/);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    } finally {
+      await browser.close();
+    }
+  }
+});

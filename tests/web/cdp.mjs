@@ -11,8 +11,9 @@ const kTypes = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// A static server of `dir` on 127.0.0.1 (a free port); resolves to {url, close}.
-export function serve(dir) {
+// A static server of `dir` on 127.0.0.1 (a free port); resolves to {url, close}. `cacheControl` is what
+// every response says (by default: revalidate each time).
+export function serve(dir, cacheControl = 'no-cache') {
   const server = createServer(async (req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
     const file = join(dir, path.endsWith('/') ? path + 'index.html' : path);
@@ -23,7 +24,7 @@ export function serve(dir) {
     try {
       const body = await readFile(file);
       res.writeHead(200, {'Content-Type': kTypes[extname(file)] || 'application/octet-stream',
-                          'Cache-Control': 'no-cache'});
+                          'Cache-Control': cacheControl});
       res.end(body);
     } catch (e) {
       res.writeHead(404).end();

@@ -19,7 +19,7 @@ const mb = (bytes) => (bytes / 1048576).toFixed(2) + ' MB';
 
 // --- transfer size -------------------------------------------------------------------------------
 let raw = 0, gz = 0;
-for (const f of readdirSync(site).filter((f) => !f.startsWith('.'))) {
+for (const f of readdirSync(site).filter((f) => !f.startsWith('.') && !/\.(br|gz)$/.test(f))) {
   const body = readFileSync(join(site, f));
   raw += body.length;
   gz += gzipSync(body, {level: 9}).length;
@@ -51,12 +51,16 @@ try {
     await page.waitUntil('window.tTitle > 0', 60000, 'the title');
     const t = await page.eval(`({ready: tReady, frame: tFrame, title: tTitle,
                                   saves: performance.getEntriesByName('hoopstreak-saves-loaded')[0].startTime,
-                                  script: performance.getEntriesByName(new URL('hoopstreak.js', location).href)[0].responseEnd})`);
+                                  script: performance.getEntriesByName(new URL(window.hoopstreakBuild ? hoopstreakBuild.js : 'hoopstreak.js', location).href)[0].responseEnd})`);
+    // Builds with asset packages name their files in window.hoopstreakBuild; older ones had one .data.
     const floor = await page.eval(`(async () => {
+      const b = window.hoopstreakBuild;
       const t0 = performance.now();
-      await WebAssembly.compileStreaming(fetch('hoopstreak.wasm', {cache: 'no-store'}));
+      await WebAssembly.compileStreaming(fetch(b ? b.wasm : 'hoopstreak.wasm', {cache: 'no-store'}));
       const t1 = performance.now();
-      await (await fetch('hoopstreak.data', {cache: 'no-store'})).arrayBuffer();
+      const data = b ? b.sets[Module._hoopstreak_texture_set()].filter((p) => p.group === 'logo' || p.group === 'title')
+                          .map((p) => p.url) : ['hoopstreak.data'];
+      await Promise.all(data.map(async (u) => (await fetch(u, {cache: 'no-store'})).arrayBuffer()));
       return {wasm: t1 - t0, wasmAndData: performance.now() - t0};
     })()`);
     loads.push({...t, ...floor});
@@ -69,7 +73,7 @@ try {
   say('load: navigation to the first drawn frame', median('frame'));
   say('load: navigation to the title scene (after the logo scene)', median('title'));
   say('floor: fetch + compile of the .wasm alone', median('wasm'));
-  say('floor: that plus fetching the .data', median('wasmAndData'));
+  say('floor: that plus fetching the assets the title needs', median('wasmAndData'));
 
   // --- CPU per frame in play ----------------------------------------------------------------------
   {
