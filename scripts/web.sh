@@ -20,13 +20,15 @@ case "$mode" in
   *) echo "usage: scripts/web.sh [build | serve [PORT] | test]" >&2; exit 2 ;;
 esac
 
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" web
 jobs=${HOOPSTREAK_JOBS:-8}
 start=$(date +%s)
 
 # The native side: assetgen draws the pictures, sounds and icons the page preloads.
 if [ ! -f "$root/build/build.ninja" ]; then
-  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # Only what the page needs from it: the tests' libraries come with scripts/setup.sh test.
+  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOPSTREAK_TESTS=OFF \
+    -DHOOPSTREAK_BENCH=OFF >/dev/null
 fi
 targets=(assets)
 [ "$mode" = test ] && targets+=(hoopstreak)  # the native driver the test compares with
