@@ -13,6 +13,7 @@ import {join} from 'node:path';
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 
+import {aimAndShoot} from './aim.mjs';
 import {Browser, designToCss as toCss, serve, sleep} from './cdp.mjs';
 import {colourCount, decodePng, meanDifference, shareNear} from './png.mjs';
 
@@ -141,11 +142,12 @@ async function playRealRun(page, viewport, prefix, startTap, shootTap) {
   await sleep(300);
   await shot(page, prefix + '-play');
   const target = toCss(viewport, 320, 300);
+  const ev = (e) => page.eval(e);
   for (let hit = 0; hit < 2; ++hit) {
-    assert.ok(await shoot(ask, () => shootTap(target), true, () => sleep(4)), 'no moment to hit');
+    assert.ok(await aimAndShoot(ev, () => shootTap(target), true), 'no moment to hit');
     await sleep(1500);
   }
-  assert.ok(await shoot(ask, () => shootTap(target), false, () => sleep(4)), 'no moment to miss');
+  assert.ok(await aimAndShoot(ev, () => shootTap(target), false), 'no moment to miss');
   await page.waitUntil(`hoopstreakQuery('state').startsWith('state ${kState.result}\\n')`, 20000, 'result');
   await sleep(2500);
   await shot(page, prefix + '-result');
