@@ -37,7 +37,7 @@ web=(
   emscripten dpkg-dev tcl
   # the browsers of the test: headless Chromium; Firefox ESR and WebKitGTK under a virtual display (WebKit
   # through its WebDriver, and a web view with its own data folder from Python)
-  chromium firefox-esr webkit2gtk-driver gir1.2-webkit2-4.1 python3-gi xvfb xauth
+  chromium firefox-esr webkit2gtk-driver gir1.2-webkit2-4.1 python3-gi python3-gi-cairo xvfb xauth xdotool
 )
 ci=(shellcheck)
 

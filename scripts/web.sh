@@ -48,7 +48,28 @@ cmake --build "$root/build-web" -j "$jobs"
 echo "web: built $site in $(($(date +%s) - start)) s" >&2
 
 if [ "$mode" = test ]; then
-  # Node's test runner prints its own summary; the screenshots and transcripts stay for a look.
-  node --experimental-websocket "$root/tests/web/browser_test.mjs" "$site" "$root/build/src/hoopstreak" \
-    "$root/build/assets" "$root/build-web/browser-test"
+  # Chromium's tests, and beside them Firefox's and WebKit's, each on a virtual display of its own: most
+  # of their time is the game's own animations, so side by side they cost little more than one. Node's
+  # test runner prints its own summary; the screenshots, consoles and transcripts stay for a look.
+  out=$root/build-web/browser-test
+  mkdir -p "$out"
+  chromium() {
+    node --experimental-websocket "$root/tests/web/browser_test.mjs" "$site" "$root/build/src/hoopstreak" \
+      "$root/build/assets" "$out" &&
+      node --experimental-websocket "$root/tests/web/page_test.mjs" "$site" "$root/build/assets" "$out"
+  }
+  others() {
+    node --experimental-websocket "$root/tests/web/firefox_test.mjs" "$site" "$out" &&
+      /usr/bin/python3 "$root/tests/web/webkit_test.py" "$site" "$out"
+  }
+  chromium >"$out/chromium.log" 2>&1 &
+  chromium_pid=$!
+  others >"$out/firefox-webkit.log" 2>&1 &
+  others_pid=$!
+  status=0
+  wait "$chromium_pid" || status=1
+  wait "$others_pid" || status=1
+  cat "$out/chromium.log" "$out/firefox-webkit.log"
+  [ "$status" = 0 ] || echo "web: a browser test failed (logs in $out)" >&2
+  exit "$status"
 fi

@@ -1,25 +1,28 @@
 // Shots aimed without racing the page's frames, whatever the machine's speed: the page's frames are held
-// and stepped one at a time until the marker stands where the shot wants it (close to the band for a hit,
-// far from it for a miss); then the real input goes in, the next frame takes it, and the frames go on.
-// `ev(expression)` evaluates in the page and resolves to the value; `tap()` sends the input.
-const kMarker = 'node 444/446', kBand = 'node 444/445';  // the gauge's ball marker and green band
+// and stepped one at a time, inside the page, until the marker stands where the shot wants it (close to
+// the band for a hit, far from it for a miss); then the real input goes in, the next frame takes it, and
+// the frames go on. `ev(expression)` evaluates in the page and resolves to the value; `tap()` sends the
+// input. tests/web/webkit_test.py does the same in Python.
 
-export const gap = `(() => { const y = (l) => Number(hoopstreakQuery(l).match(/ y=(\\S+)/)[1]);
-                             return Math.abs(y('${kMarker}') - y('${kBand}')); })()`;
+// Steps the held page until the marker (node 444/446) is within 40 units of the band (444/445) for a hit,
+// or more than 250 from it for a miss; false if that never came in 2,000 frames.
+export const stepToShot = (wantHit) => `(() => {
+  const y = (l) => Number(hoopstreakQuery(l).match(/ y=(\\S+)/)[1]);
+  for (let frame = 0; frame < 2000; ++frame) {
+    const d = Math.abs(y('node 444/446') - y('node 444/445'));
+    if (${wantHit ? 'd < 40' : 'd > 250'}) return true;
+    if (!hoopstreakStep(1)) return false;
+  }
+  return false;
+})()`;
 
 export async function aimAndShoot(ev, tap, wantHit) {
   await ev('hoopstreakHold(true)');
   try {
-    for (let frame = 0; frame < 2000; ++frame) {
-      const d = await ev(gap);
-      if (wantHit ? d < 40 : d > 250) {
-        await tap();
-        if (!await ev('hoopstreakStep(1)')) throw new Error('the page would not step its frames');
-        return true;
-      }
-      if (!await ev('hoopstreakStep(1)')) throw new Error('the page would not step its frames');
-    }
-    return false;
+    if (!await ev(stepToShot(wantHit))) return false;
+    await tap();
+    if (!await ev('hoopstreakStep(1)')) throw new Error('the page would not step its frames');
+    return true;
   } finally {
     await ev('hoopstreakHold(false)');
   }
