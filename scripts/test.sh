@@ -3,9 +3,9 @@
 #   scripts/test.sh            both builds
 #   scripts/test.sh normal     only the normal build (build/)
 #   scripts/test.sh sanitize   only the sanitizer build (build-asan/)
-#   scripts/test.sh web        only the browser build and its test in headless Chromium (build-web/)
+#   scripts/test.sh web        only the browser build and its tests in Chromium, Firefox and WebKit (build-web/)
 # Extra arguments after the mode go to ctest (for example -R Scheduler). HOOPSTREAK_WERROR=ON makes
-# warnings errors (CI sets it).
+# warnings errors (CI sets it). Each mode installs what it needs first (scripts/setup.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-all}

@@ -2,7 +2,8 @@
 # The browser build.
 #   scripts/web.sh               builds the site into build-web/site (the libraries once, then cached)
 #   scripts/web.sh serve [PORT]  serves build-web/site on 127.0.0.1 (8080 by default)
-#   scripts/web.sh test          builds, then runs the browser test in headless Chromium
+#   scripts/web.sh test          builds, then runs the browser tests: headless Chromium, and Firefox ESR and
+#                                WebKitGTK under Xvfb
 # The assets come from the native build (build/), whose assetgen draws them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
