@@ -49,28 +49,29 @@ cmake --build "$root/build-web" -j "$jobs"
 echo "web: built $site in $(($(date +%s) - start)) s" >&2
 
 if [ "$mode" = test ]; then
-  # Chromium's tests, and beside them Firefox's and WebKit's, each on a virtual display of its own: most
-  # of their time is the game's own animations, so side by side they cost little more than one. Node's
-  # test runner prints its own summary; the screenshots, consoles and transcripts stay for a look.
+  # Two chains side by side, of about the same length: Chromium's play-through; Firefox's and WebKit's
+  # (each on a virtual display of its own), then Chromium's page checks. Most of their time is the game's
+  # own animations, so together they cost little more than one. Node's test runner prints its own
+  # summary; the screenshots, consoles and transcripts stay for a look.
   out=$root/build-web/browser-test
   mkdir -p "$out"
   chromium() {
     node --experimental-websocket "$root/tests/web/browser_test.mjs" "$site" "$root/build/src/hoopstreak" \
-      "$root/build/assets" "$out" &&
-      node --experimental-websocket "$root/tests/web/page_test.mjs" "$site" "$root/build/assets" "$out"
+      "$root/build/assets" "$out"
   }
   others() {
     node --experimental-websocket "$root/tests/web/firefox_test.mjs" "$site" "$out" &&
-      /usr/bin/python3 "$root/tests/web/webkit_test.py" "$site" "$out"
+      /usr/bin/python3 "$root/tests/web/webkit_test.py" "$site" "$out" &&
+      node --experimental-websocket "$root/tests/web/page_test.mjs" "$site" "$root/build/assets" "$out"
   }
   chromium >"$out/chromium.log" 2>&1 &
   chromium_pid=$!
-  others >"$out/firefox-webkit.log" 2>&1 &
+  others >"$out/others.log" 2>&1 &
   others_pid=$!
   status=0
   wait "$chromium_pid" || status=1
   wait "$others_pid" || status=1
-  cat "$out/chromium.log" "$out/firefox-webkit.log"
+  cat "$out/chromium.log" "$out/others.log"
   [ "$status" = 0 ] || echo "web: a browser test failed (logs in $out)" >&2
   exit "$status"
 fi

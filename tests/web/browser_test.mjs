@@ -13,7 +13,7 @@ import {join} from 'node:path';
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {aimAndShoot} from './aim.mjs';
+import {aimAndShoot, playFrames} from './aim.mjs';
 import {Browser, designToCss as toCss, serve, sleep} from './cdp.mjs';
 import {colourCount, decodePng, meanDifference, shareNear} from './png.mjs';
 
@@ -129,7 +129,7 @@ const query = (page) => (line) => page.eval(`hoopstreakQuery(${JSON.stringify(li
 async function playRealRun(page, viewport, prefix, startTap, shootTap) {
   const ask = query(page);
   await waitForScene(page, 'TitleScene');
-  await sleep(1500);  // the title's entrance
+  await playFrames((e) => page.eval(e));  // the title's entrance
   const title = await shot(page, prefix + '-title');
   assert.ok(shareNear(title, kNavy, 24) > 0.1, `${prefix}-title: not the title's navy`);
   assert.ok(shareNear(title, kOrange, 40) > 0.005, `${prefix}-title: not the title's orange`);
@@ -145,7 +145,7 @@ async function playRealRun(page, viewport, prefix, startTap, shootTap) {
   const ev = (e) => page.eval(e);
   for (let hit = 0; hit < 2; ++hit) {
     assert.ok(await aimAndShoot(ev, () => shootTap(target), true), 'no moment to hit');
-    await sleep(1500);
+    await playFrames(ev);
   }
   assert.ok(await aimAndShoot(ev, () => shootTap(target), false), 'no moment to miss');
   await page.waitUntil(`hoopstreakQuery('state').startsWith('state ${kState.result}\\n')`, 20000, 'result');

@@ -8,7 +8,7 @@ import {join} from 'node:path';
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {aimAndShoot} from './aim.mjs';
+import {aimAndShoot, playFrames} from './aim.mjs';
 import {Firefox, sleep, virtualDisplay} from './bidi.mjs';
 import {designToCss as toCss, serve} from './cdp.mjs';
 import {decodePng, shareNear} from './png.mjs';
@@ -50,7 +50,7 @@ test('Firefox: title, a run by touch, result, retry, the best kept across a rest
   try {
     ff = await Firefox.launch(profile, x.display);
     await start(ff, server.url);
-    await sleep(1500);  // the title's entrance
+    await playFrames((e) => ff.eval(e));  // the title's entrance
     const title = await shot(ff, 'firefox-title');
     assert.ok(shareNear(title, kNavy, 24) > 0.1, 'firefox-title: not the title\'s navy');
     assert.ok(shareNear(title, kOrange, 40) > 0.005, 'firefox-title: not the title\'s orange');
@@ -68,7 +68,7 @@ test('Firefox: title, a run by touch, result, retry, the best kept across a rest
     const ev = (e) => ff.eval(e);
     for (let hit = 0; hit < 2; ++hit) {
       assert.ok(await aimAndShoot(ev, () => tap(320, 300), true), 'no moment to hit');
-      await sleep(1500);
+      await playFrames(ev);
     }
     assert.ok(await aimAndShoot(ev, () => tap(320, 300), false), 'no moment to miss');
     await waitState(ff, 25, 'the result');

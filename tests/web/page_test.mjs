@@ -7,7 +7,7 @@ import {join} from 'node:path';
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {aimAndShoot} from './aim.mjs';
+import {aimAndShoot, playFrames} from './aim.mjs';
 import {Browser, designToCss as toCss, serve, sleep} from './cdp.mjs';
 import {decodePng} from './png.mjs';
 
@@ -64,7 +64,7 @@ test('the page keeps its title, may be zoomed, and a zoomed page or a pinch keep
     const start = toCss(phone, 320, 448);
     const onScreen = {x: (start.x - zoom.x) * zoom.s, y: (start.y - zoom.y) * zoom.s};
     assert.ok(onScreen.x < phone.w && onScreen.y < phone.h, 'START is not in the zoomed view');
-    await sleep(1500);
+    await playFrames((e) => page.eval(e));  // the title's entrance
     writeFileSync(join(outDir, 'zoomed-title.png'), await page.screenshot());
     await page.tap(start.x, start.y);
     await waitScene(page, 'GameScene');
@@ -113,7 +113,7 @@ test('the storage note covers no button in any orientation', async () => {
   try {
     const page = await open(browser);
     await waitScene(page, 'TitleScene');
-    await sleep(1500);
+    await playFrames((e) => page.eval(e));  // the title's entrance
     let p = toCss(phone, 320, 448);
     await page.tap(p.x, p.y);
     await waitState(page, kPlay, 'play');
@@ -128,7 +128,9 @@ test('the storage note covers no button in any orientation', async () => {
                      {w: 320, h: 480}]) {
       await page.conn.send('Emulation.setDeviceMetricsOverride', {width: v.w, height: v.h, deviceScaleFactor: 1,
                                                                    mobile: true});
-      await sleep(150);
+      // The page places its note at the resize event, which the next frame's rendering sends.
+      await page.waitUntil(`document.documentElement.clientWidth === ${v.w}`, 5000, `${v.w}x${v.h}`);
+      await page.eval('new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))');
       const note = await page.eval(`(() => { const r = document.getElementById('message').getBoundingClientRect();
                                             return {left: r.left, top: r.top, right: r.right, bottom: r.bottom}; })()`);
       writeFileSync(join(outDir, `note-${v.w}x${v.h}.png`), await page.screenshot());

@@ -166,14 +166,25 @@ class Page:
         return int(re.search(r"=(-?\d+)", self.eval("hoopstreakQuery('save %s')" % BEST_KEY)).group(1))
 
     def aim_and_shoot(self, x, y, want_hit):
-        """Holds the page's frames and steps them until the marker is where the shot wants it, then clicks."""
+        """As tests/web/aim.mjs: steps the held page to the moment, clicks, and sees the throw taken."""
         self.eval("hoopstreakHold(true)")
         try:
+            self.eval("hoopstreakQuery('audio')")  # the journal from here on
             if not self.eval(STEP_TO_SHOT % ("d < 40" if want_hit else "d > 250")):
                 return False
             self.click(x, y)
             check(self.eval("hoopstreakStep(1)"), "the page would not step its frames")
+            journal = self.eval("hoopstreakQuery('audio')")
+            check('"sound_throw.ogg"' in journal, "the game took no shot from the click: " + journal)
             return True
+        finally:
+            self.eval("hoopstreakHold(false)")
+
+    def play_frames(self, frames=90):
+        """The game's own time after a shot, by frames, as tests/web/aim.mjs."""
+        self.eval("hoopstreakHold(true)")
+        try:
+            check(self.eval("hoopstreakStep(%d)" % frames), "the page would not step its frames")
         finally:
             self.eval("hoopstreakHold(false)")
 
@@ -192,7 +203,7 @@ def play(url, data_dir, out_dir, result_file):
     stage = lambda what: print("webkit stage: %.1f %s" % (time.monotonic() - t0, what), flush=True)
     page.start(url)
     stage("started")
-    page.pause(1.5)  # the title's entrance
+    page.play_frames()  # the title's entrance
     page.screenshot(os.path.join(out_dir, "webkit-title.png"))
     check(page.eval("document.title") == "Hoop Streak", "document.title: %r" % page.eval("document.title"))
     page.eval("window.clicksSeen = 0, addEventListener('mousedown', () => ++clicksSeen, true), 0")
@@ -203,7 +214,7 @@ def play(url, data_dir, out_dir, result_file):
     stage("play")
     for _ in range(2):
         check(page.aim_and_shoot(320, 300, True), "no moment to hit")
-        page.pause(1.5)
+        page.play_frames()
     check(page.aim_and_shoot(320, 300, False), "no moment to miss")
     stage("shots")
     page.state(25, "the result")
