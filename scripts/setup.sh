@@ -35,9 +35,9 @@ test=(
 web=(
   # emscripten, and the source packages of the libraries (SQLite's amalgamation is generated with tclsh)
   emscripten dpkg-dev tcl
-  # the browsers of the test: headless Chromium; Firefox ESR and WebKitGTK under a virtual display (WebKit
-  # through its WebDriver, and a web view with its own data folder from Python)
-  chromium firefox-esr webkit2gtk-driver gir1.2-webkit2-4.1 python3-gi python3-gi-cairo xvfb xauth xdotool
+  # the browsers of the test: headless Chromium; Firefox ESR and WebKitGTK under a virtual display (a
+  # WebKit web view with its own data folder from Python, clicked through xdotool)
+  chromium firefox-esr gir1.2-webkit2-4.1 python3-gi python3-gi-cairo xvfb xauth xdotool
 )
 ci=(shellcheck)
 

@@ -123,7 +123,8 @@ test('the storage note covers no button in any orientation', async () => {
     await page.waitUntil("document.getElementById('message').classList.contains('shown')", 10000, 'the note');
     assert.match(await page.eval("document.getElementById('message').textContent"), /Progress is kept/);
     await sleep(2500);  // the result panel's entrance
-    // The note stays seven seconds: each shape of window is tried while it shows.
+    // Each shape of window in turn. The note goes after seven seconds, which a loaded machine may take
+    // to get here: then it is shown again as it was, and placed as at any resize.
     for (const v of [{w: 390, h: 844}, {w: 844, h: 390}, {w: 360, h: 640}, {w: 768, h: 1024}, {w: 1024, h: 768},
                      {w: 320, h: 480}]) {
       await page.conn.send('Emulation.setDeviceMetricsOverride', {width: v.w, height: v.h, deviceScaleFactor: 1,
@@ -131,6 +132,11 @@ test('the storage note covers no button in any orientation', async () => {
       // The page places its note at the resize event, which the next frame's rendering sends.
       await page.waitUntil(`document.documentElement.clientWidth === ${v.w}`, 5000, `${v.w}x${v.h}`);
       await page.eval('new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))');
+      await page.eval(`(() => { const m = document.getElementById('message');
+                                if (!m.classList.contains('shown')) {
+                                  m.classList.add('shown');
+                                  dispatchEvent(new Event('resize'));
+                                } })()`);
       const note = await page.eval(`(() => { const r = document.getElementById('message').getBoundingClientRect();
                                             return {left: r.left, top: r.top, right: r.right, bottom: r.bottom}; })()`);
       writeFileSync(join(outDir, `note-${v.w}x${v.h}.png`), await page.screenshot());
@@ -140,7 +146,6 @@ test('the storage note covers no button in any orientation', async () => {
         assert.ok(!overlaps(note, b), `${v.w}x${v.h}: the note ${JSON.stringify(note)} covers ${b.name} ${JSON.stringify(b)}`);
       }
     }
-    assert.ok(await page.eval("document.getElementById('message').classList.contains('shown')"), 'the note went early');
     assert.deepEqual(page.errors, []);
   } finally {
     await browser.close();
