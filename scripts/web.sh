@@ -49,7 +49,7 @@ cmake --build "$root/build-web" -j "$jobs"
 echo "web: built $site in $(($(date +%s) - start)) s" >&2
 
 if [ "$mode" = test ]; then
-  # Two chains side by side, of about the same length: Chromium's play-through; Firefox's and WebKit's
+  # Two chains side by side (given four cores or more), of about the same length: Chromium's play-through; Firefox's and WebKit's
   # (each on a virtual display of its own), then Chromium's page checks. Most of their time is the game's
   # own animations, so together they cost little more than one. Node's test runner prints its own
   # summary; the screenshots, consoles and transcripts stay for a look.
@@ -64,14 +64,20 @@ if [ "$mode" = test ]; then
       /usr/bin/python3 "$root/tests/web/webkit_test.py" "$site" "$out" &&
       node --experimental-websocket "$root/tests/web/page_test.mjs" "$site" "$root/build/assets" "$out"
   }
-  chromium >"$out/chromium.log" 2>&1 &
-  chromium_pid=$!
-  others >"$out/others.log" 2>&1 &
-  others_pid=$!
   status=0
-  wait "$chromium_pid" || status=1
-  wait "$others_pid" || status=1
-  cat "$out/chromium.log" "$out/others.log"
+  if [ "$(nproc)" -ge 4 ]; then
+    chromium >"$out/chromium.log" 2>&1 &
+    chromium_pid=$!
+    others >"$out/others.log" 2>&1 &
+    others_pid=$!
+    wait "$chromium_pid" || status=1
+    wait "$others_pid" || status=1
+    cat "$out/chromium.log" "$out/others.log"
+  else
+    # On two cores three browsers' software drawing at once starves them all: one chain at a time.
+    chromium || status=1
+    others || status=1
+  fi
   [ "$status" = 0 ] || echo "web: a browser test failed (logs in $out)" >&2
   exit "$status"
 fi

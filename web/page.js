@@ -309,9 +309,13 @@
     saves.usable = false;
     fatal('Hoop Streak stopped: ' + what + '. Reloading the page starts it again; your progress is kept.');
   }
-  const describe = (e) => (e && (e.message || e.reason && e.reason.message)) || String(e);
+  const describe = (e) => (e && e.message) || String(e);
   window.addEventListener('error', (e) => stopped(describe(e.error || e)));
-  window.addEventListener('unhandledrejection', (e) => stopped(describe(e.reason)));
+  // A promise the page did not wait for (a refused sound resume, say) is not the game failing; a trap is.
+  window.addEventListener('unhandledrejection', (e) => {
+    if (e.reason instanceof WebAssembly.RuntimeError) stopped(describe(e.reason));
+    else gameLog('web: ' + describe(e.reason));
+  });
 
   // The driver's lines are short; a long one would not fit the stack it is copied to and would trap.
   const kMaxLine = 65536;
@@ -350,7 +354,7 @@
     // iOS lets audio start only inside a touch or click handler, and not for every canvas touch: keep
     // asking on each gesture until the context runs.
     const ctx = audioContext();
-    if (ctx && ctx.state !== 'running' && !document.hidden) ctx.resume();
+    if (ctx && ctx.state !== 'running' && !document.hidden) ctx.resume().catch(() => {});
   }
   for (const type of ['touchend', 'pointerup', 'mousedown', 'keydown'])
     window.addEventListener(type, gesture, {capture: true, passive: true});
@@ -362,8 +366,8 @@
     Module._hoopstreak_visibility(hidden ? 1 : 0);
     const ctx = audioContext();
     if (ctx) {
-      if (hidden && ctx.state === 'running') ctx.suspend();
-      else if (!hidden && ctx.state === 'suspended') ctx.resume();
+      if (hidden && ctx.state === 'running') ctx.suspend().catch(() => {});
+      else if (!hidden && ctx.state === 'suspended') ctx.resume().catch(() => {});
     }
     if (hidden) lastSync();
   }

@@ -49,3 +49,24 @@ export async function playFrames(ev, frames = kShotFrames) {
     await ev('hoopstreakHold(false)');
   }
 }
+
+// Steps the held page until `condition` (an expression) holds, as the driven session steps to the result.
+export async function framesUntil(ev, condition, what, maxFrames = 3000) {
+  await ev('hoopstreakHold(true)');
+  try {
+    const reached = await ev(`(() => {
+      for (let frame = 0; frame < ${maxFrames}; ++frame) {
+        if (${condition}) return true;
+        if (!hoopstreakStep(1)) return false;
+      }
+      return ${condition};
+    })()`);
+    if (!reached) throw new Error(`${what}: not reached in ${maxFrames} frames`);
+  } finally {
+    await ev('hoopstreakHold(false)');
+  }
+}
+
+// The game in a state (its number) with its scene settled, for framesUntil.
+export const inState = (state) => `hoopstreakQuery('state').startsWith('state ${state}\\n') &&
+                                    hoopstreakQuery('scene').includes('transition=0')`;

@@ -13,7 +13,7 @@ import {join} from 'node:path';
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {aimAndShoot, playFrames} from './aim.mjs';
+import {aimAndShoot, framesUntil, inState, playFrames} from './aim.mjs';
 import {Browser, designToCss as toCss, serve, sleep} from './cdp.mjs';
 import {colourCount, decodePng, meanDifference, shareNear} from './png.mjs';
 
@@ -137,19 +137,18 @@ async function playRealRun(page, viewport, prefix, startTap, shootTap) {
   assert.ok(shareNear(title, [0, 0, 0], 2, borderOf(viewport, title)) > 0.99, `${prefix}-title: no letterbox border`);
 
   await startTap(toCss(viewport, 320, 448));
-  await waitForScene(page, 'GameScene');
-  await page.waitUntil(`hoopstreakQuery('state').startsWith('state ${kState.play}\\n')`, 20000, 'play');
+  const ev = (e) => page.eval(e);
+  await framesUntil(ev, inState(kState.play), 'play');
   await sleep(300);
   await shot(page, prefix + '-play');
   const target = toCss(viewport, 320, 300);
-  const ev = (e) => page.eval(e);
   for (let hit = 0; hit < 2; ++hit) {
     assert.ok(await aimAndShoot(ev, () => shootTap(target), true), 'no moment to hit');
     await playFrames(ev);
   }
   assert.ok(await aimAndShoot(ev, () => shootTap(target), false), 'no moment to miss');
-  await page.waitUntil(`hoopstreakQuery('state').startsWith('state ${kState.result}\\n')`, 20000, 'result');
-  await sleep(2500);
+  await framesUntil(ev, inState(kState.result), 'result');
+  await playFrames(ev, 150);  // the result panel's entrance
   await shot(page, prefix + '-result');
   const best = bestOf(await ask(`save ${kBestKey}`));
   await startTap(toCss(viewport, 490, 271));  // the result's goals button

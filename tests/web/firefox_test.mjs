@@ -8,7 +8,7 @@ import {join} from 'node:path';
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {aimAndShoot, playFrames} from './aim.mjs';
+import {aimAndShoot, framesUntil, inState, playFrames} from './aim.mjs';
 import {Firefox, sleep, virtualDisplay} from './bidi.mjs';
 import {designToCss as toCss, serve} from './cdp.mjs';
 import {decodePng, shareNear} from './png.mjs';
@@ -34,7 +34,6 @@ async function start(ff, url) {
 const waitScene = (ff, name) =>
   ff.waitUntil(`(() => { const s = hoopstreakQuery('scene');
                          return s.startsWith('scene ${name} ') && s.includes('transition=0'); })()`, 30000, name);
-const waitState = (ff, n, what) => ff.waitUntil(`hoopstreakQuery('state').startsWith('state ${n}\\n')`, 30000, what);
 
 async function shot(ff, name) {
   const png = await ff.screenshot();
@@ -61,25 +60,23 @@ test('Firefox: title, a run by touch, result, retry, the best kept across a rest
       const p = toCss(phone, dx, dy);
       return ff.tap(p.x, p.y);
     };
-    await tap(320, 448);
-    await waitScene(ff, 'GameScene');
-    assert.ok(await ff.eval('touchesSeen') > 0, 'the start was not a touch event');
-    await waitState(ff, 23, 'play');
     const ev = (e) => ff.eval(e);
+    await tap(320, 448);
+    await framesUntil(ev, inState(23), 'play');
+    assert.ok(await ff.eval('touchesSeen') > 0, 'the start was not a touch event');
     for (let hit = 0; hit < 2; ++hit) {
       assert.ok(await aimAndShoot(ev, () => tap(320, 300), true), 'no moment to hit');
       await playFrames(ev);
     }
     assert.ok(await aimAndShoot(ev, () => tap(320, 300), false), 'no moment to miss');
-    await waitState(ff, 25, 'the result');
-    await sleep(2500);
+    await framesUntil(ev, inState(25), 'the result');
+    await playFrames(ev, 150);  // the result panel's entrance
     await shot(ff, 'firefox-result');
     const best = bestOf(await ff.eval(`hoopstreakQuery('save ${kBestKey}')`));
     assert.ok(best >= 2, `best streak after two hits: ${best}`);
 
     await tap(320, 448);  // retry
-    await waitScene(ff, 'GameScene');
-    await waitState(ff, 23, 'play again');
+    await framesUntil(ev, inState(23), 'play again');
     await shot(ff, 'firefox-retry');
     await ff.waitUntil('!hoopstreakStorage().syncing && hoopstreakStorage().synced > 0', 10000, 'saves');
     assert.equal(await ff.eval('document.title'), 'Hoop Streak');

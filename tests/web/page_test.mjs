@@ -7,7 +7,7 @@ import {join} from 'node:path';
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {aimAndShoot, playFrames} from './aim.mjs';
+import {aimAndShoot, framesUntil, inState, playFrames} from './aim.mjs';
 import {Browser, designToCss as toCss, serve, sleep} from './cdp.mjs';
 import {decodePng} from './png.mjs';
 
@@ -18,7 +18,6 @@ if (!site || !assetDir || !outDir) {
 }
 mkdirSync(outDir, {recursive: true});
 
-const kPlay = 'state 23\n', kResult = 'state 25\n';
 const server = await serve(site);
 const profiles = [];
 const profile = () => {
@@ -38,8 +37,6 @@ async function open(browser, query = '', viewport = phone) {
   return page;
 }
 const ask = (page, line) => page.eval(`hoopstreakQuery(${JSON.stringify(line)})`);
-const waitState = (page, state, what) =>
-  page.waitUntil(`hoopstreakQuery('state').startsWith(${JSON.stringify(state)})`, 30000, what);
 const waitScene = (page, name) =>
   page.waitUntil(`(() => { const s = hoopstreakQuery('scene');
                            return s.startsWith('scene ${name} ') && s.includes('transition=0'); })()`, 30000, name);
@@ -67,9 +64,8 @@ test('the page keeps its title, may be zoomed, and a zoomed page or a pinch keep
     await playFrames((e) => page.eval(e));  // the title's entrance
     writeFileSync(join(outDir, 'zoomed-title.png'), await page.screenshot());
     await page.tap(start.x, start.y);
-    await waitScene(page, 'GameScene');
+    await framesUntil((e) => page.eval(e), inState(23), 'play');
     await page.conn.send('Emulation.setPageScaleFactor', {pageScaleFactor: 1});
-    await waitState(page, kPlay, 'play');
 
     // A pinch during play: the first finger is the shot, the second is no second shot.
     const at = toCss(phone, 320, 300);
@@ -115,14 +111,15 @@ test('the storage note covers no button in any orientation', async () => {
     await waitScene(page, 'TitleScene');
     await playFrames((e) => page.eval(e));  // the title's entrance
     let p = toCss(phone, 320, 448);
+    const ev = (e) => page.eval(e);
     await page.tap(p.x, p.y);
-    await waitState(page, kPlay, 'play');
+    await framesUntil(ev, inState(23), 'play');
     p = toCss(phone, 320, 300);
-    assert.ok(await aimAndShoot((e) => page.eval(e), () => page.tap(p.x, p.y), false), 'no moment to miss');
-    await waitState(page, kResult, 'the result');
+    assert.ok(await aimAndShoot(ev, () => page.tap(p.x, p.y), false), 'no moment to miss');
+    await framesUntil(ev, inState(25), 'the result');
     await page.waitUntil("document.getElementById('message').classList.contains('shown')", 10000, 'the note');
     assert.match(await page.eval("document.getElementById('message').textContent"), /Progress is kept/);
-    await sleep(2500);  // the result panel's entrance
+    await playFrames(ev, 150);  // the result panel's entrance
     // Each shape of window in turn. The note goes after seven seconds, which a loaded machine may take
     // to get here: then it is shown again as it was, and placed as at any resize.
     for (const v of [{w: 390, h: 844}, {w: 844, h: 390}, {w: 360, h: 640}, {w: 768, h: 1024}, {w: 1024, h: 768},

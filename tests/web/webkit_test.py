@@ -159,9 +159,6 @@ class Page:
         self.wait_for("(() => { const s = hoopstreakQuery('scene'); return s.startsWith('scene %s ') && "
                       "s.includes('transition=0'); })()" % name, 30, name)
 
-    def state(self, n, what):
-        self.wait_for("hoopstreakQuery('state').startsWith('state %d\\n')" % n, 30, what)
-
     def best(self):
         return int(re.search(r"=(-?\d+)", self.eval("hoopstreakQuery('save %s')" % BEST_KEY)).group(1))
 
@@ -179,6 +176,21 @@ class Page:
             return True
         finally:
             self.eval("hoopstreakHold(false)")
+
+    def frames_until(self, condition, what, max_frames=3000):
+        """Steps the held page until the condition holds, as tests/web/aim.mjs framesUntil."""
+        self.eval("hoopstreakHold(true)")
+        try:
+            reached = self.eval("(() => { for (let f = 0; f < %d; ++f) { if (%s) return true; "
+                                "if (!hoopstreakStep(1)) return false; } return %s; })()"
+                                % (max_frames, condition, condition))
+            check(reached, "%s: not reached in %d frames" % (what, max_frames))
+        finally:
+            self.eval("hoopstreakHold(false)")
+
+    def in_state(self, n, what):
+        self.frames_until("hoopstreakQuery('state').startsWith('state %d\\n') && "
+                          "hoopstreakQuery('scene').includes('transition=0')" % n, what)
 
     def play_frames(self, frames=90):
         """The game's own time after a shot, by frames, as tests/web/aim.mjs."""
@@ -208,24 +220,22 @@ def play(url, data_dir, out_dir, result_file):
     check(page.eval("document.title") == "Hoop Streak", "document.title: %r" % page.eval("document.title"))
     page.eval("window.clicksSeen = 0, addEventListener('mousedown', () => ++clicksSeen, true), 0")
     page.click(320, 448)
-    page.scene("GameScene")
+    page.in_state(23, "play")
     check(page.eval("clicksSeen") > 0, "the start was no click")
-    page.state(23, "play")
     stage("play")
     for _ in range(2):
         check(page.aim_and_shoot(320, 300, True), "no moment to hit")
         page.play_frames()
     check(page.aim_and_shoot(320, 300, False), "no moment to miss")
     stage("shots")
-    page.state(25, "the result")
+    page.in_state(25, "the result")
     stage("result")
-    page.pause(2.5)
+    page.play_frames(150)  # the result panel's entrance
     page.screenshot(os.path.join(out_dir, "webkit-result.png"))
     best = page.best()
     check(best >= 2, "best streak after two hits: %d" % best)
     page.click(320, 448)  # retry
-    page.scene("GameScene")
-    page.state(23, "play again")
+    page.in_state(23, "play again")
     page.screenshot(os.path.join(out_dir, "webkit-retry.png"))
     page.wait_for("!hoopstreakStorage().syncing && hoopstreakStorage().synced > 0", 10, "saves")
     check(page.eval("document.title") == "Hoop Streak", "document.title after the run")
