@@ -25,6 +25,7 @@ struct WebLoop {
     DesktopWindow window;
     FramePacer pacer{1.0 / 60.0};
     bool hidden = false;
+    bool held = false;
     bool soundOpened = false;
 };
 
@@ -34,8 +35,15 @@ double seconds() {
     return emscripten_get_now() / 1000.0;
 }
 
+void endIfDone() {
+    if (!Director::getInstance()->isEnded()) return;
+    log("web: the game ended; the page stops its frames");
+    emscripten_cancel_main_loop();
+}
+
 void frame(void*) {
     WebLoop& loop = *g_loop;
+    if (loop.held) return;
     Director* director = Director::getInstance();
     const double interval = director->getAnimationInterval();
     loop.pacer.setInterval(interval);
@@ -44,10 +52,7 @@ void frame(void*) {
     if (now < loop.pacer.nextFrameTime() - interval * kEarlyTolerance) return;
     loop.window.runFrame(static_cast<float>(loop.pacer.beginFrame(now)));
     if (loop.hooks.afterFrame) loop.hooks.afterFrame();
-    if (director->isEnded()) {
-        log("web: the game ended; the page stops its frames");
-        emscripten_cancel_main_loop();
-    }
+    endIfDone();
 }
 
 }  // namespace
@@ -84,6 +89,23 @@ void webVisibility(bool hidden) {
         g_loop->pacer.restart();  // the first frame back has dt 0, as after the desktop's loop restarts
         g_loop->app.applicationWillEnterForeground();
     }
+}
+
+void webHold(bool held) {
+    if (!g_loop || g_loop->held == held) return;
+    g_loop->held = held;
+    if (!held) g_loop->pacer.restart();
+}
+
+bool webStep(int frames) {
+    if (!g_loop || !g_loop->held || frames < 0) return false;
+    const auto dt = static_cast<float>(Director::getInstance()->getAnimationInterval());
+    for (int i = 0; i < frames && !Director::getInstance()->isEnded(); ++i) {
+        g_loop->window.runFrame(dt);
+        if (g_loop->hooks.afterFrame) g_loop->hooks.afterFrame();
+    }
+    endIfDone();
+    return true;
 }
 
 }  // namespace engine

@@ -24,4 +24,11 @@ void webGesture();
 // The page was hidden (true) or shown again (false).
 void webVisibility(bool hidden);
 
+// For tests that must not race the browser's frames: held, the browser's frame callbacks run nothing
+// and only webStep advances the game, by whole frames of the director's interval. Input the page
+// receives meanwhile waits for the next step. Let go, the clock restarts (the next frame has dt 0).
+void webHold(bool held);
+// Runs `frames` frames now; only while held (false otherwise).
+bool webStep(int frames);
+
 }  // namespace engine

@@ -138,11 +138,12 @@ done
 
 # Actors are found by tag through the typed lookup (src/actor/find_actor.h), which logs a miss, never by a
 # bare tag-and-cast that silently does nothing.
+# shellcheck disable=SC2016  # $ARGV is perl's: the file it reads
 if casts=$(git ls-files -co --exclude-standard -- 'src/*' | grep -E '\.(h|cpp)$' | grep -v '^src/actor/find_actor\.h$' |
-  xargs perl -0777 -ne 'while (/dynamic_cast<[^>]+>\([^;]*?getChildByTag/g) { print "$ARGV\n"; }' | sort -u) &&
+  xargs perl -0777 -ne 'while (/dynamic_cast<[^>]+>\([^;]*?getChildByTag/g) { print "  $ARGV\n"; }' | sort -u) &&
   [ -n "$casts" ]; then
   echo "a tag-and-cast outside lib::findChildByTag / Actor::findInScene in:" >&2
-  echo "$casts" | sed 's/^/  /' >&2
+  echo "$casts" >&2
   failed=1
 fi
 

@@ -22,20 +22,23 @@ case "$mode" in
   *) echo "usage: scripts/monkey.sh [normal|sanitize] [SEEDS] [FRAMES] [JOBS]" >&2; exit 2 ;;
 esac
 
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" test
 cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" --target game_tests -j "$jobs"
 
 logs=$(mktemp -d /tmp/hoopstreak-monkey-XXXXXX)
 export HOOPSTREAK_MONKEY_FRAMES=$frames
 start=$(date +%s)
+# The single quotes are meant: sh -c expands $0 and $1, the program and the log folder.
+# shellcheck disable=SC2016
 seq "$first" $((first + seeds - 1)) | xargs -P "$jobs" -I{} sh -c \
   'HOOPSTREAK_MONKEY_SEED_FIRST={} HOOPSTREAK_MONKEY_SEEDS=1 "$0" --gtest_filter=MonkeyTest.RandomSeeds \
      >"$1/seed-{}.log" 2>&1 || echo {} >>"$1/failed"' "$dir/tests/game/game_tests" "$logs"
 elapsed=$(($(date +%s) - start))
 
 total=$(cat "$logs"/seed-*.log | sed -n 's/^monkey: \([0-9]*\) frames over.*/\1/p' | awk '{s += $1} END {print s + 0}')
-failed=$([ -f "$logs/failed" ] && sort -n "$logs/failed" | tr '\n' ' ' || true)
+failed=""
+if [ -f "$logs/failed" ]; then failed=$(sort -n "$logs/failed" | tr '\n' ' '); fi
 echo "monkey: $total frames over $seeds seeds (from seed $first) in ${elapsed} s, $jobs at a time ($mode build); logs in $logs"
 if [ -n "$failed" ]; then
   echo "monkey: failed seeds: $failed"

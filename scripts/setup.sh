@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, test and run.
+# Installs the Debian packages a task needs, and nothing more:
+#   scripts/setup.sh play   building and running the game (scripts/play.sh)
+#   scripts/setup.sh test   play, plus the test suite's: GoogleTest, benchmarks, clang, the JDK, Xvfb
+#   scripts/setup.sh web    play, plus the browser build's: emscripten, the libraries' source packages and
+#                           the three browsers of its test (Chromium, Firefox ESR, WebKitGTK)
+#   scripts/setup.sh all    everything, and shellcheck (CI; the default)
 # Idempotent: packages already present are left alone, so a second run is quick.
 set -euo pipefail
 
-packages=(
+mode=${1:-all}
+
+play=(
   # toolchain
-  cmake ninja-build g++ pkg-config clang-format
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
-  # the fuzzers and the second compiler's warnings: clang with its sanitizer and libFuzzer runtimes
-  clang libclang-rt-dev
+  cmake ninja-build g++ pkg-config
   # engine: window, input, drawing, text, sound
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
   # engine: settings store, JSON documents, dictionary files
@@ -18,18 +21,37 @@ packages=(
   libcairo2-dev libfreetype-dev libvorbis-dev libogg-dev
   # asset generator: palette reduction of the PNGs, written through libpng
   libimagequant-dev libpng-dev
-  # measuring the sounds and the recorded mix (tools/assetgen/measure_sounds.py)
-  sox
+)
+test=(
+  # tests, benchmarks and the format check
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format
+  # the fuzzers and the second compiler's warnings: clang with its sanitizer and libFuzzer runtimes
+  clang libclang-rt-dev
   # window checks under a virtual display
   xvfb xauth xdotool imagemagick
   # the OpenGL drawing benchmark: Mesa's software GL under the virtual display
   libgl1-mesa-dri
   # the phone's host over JNI: its test runs a Java VM in-process
   openjdk-17-jdk-headless
-  # the browser build (scripts/web.sh): emscripten, source packages of the libraries (SQLite's
-  # amalgamation is generated with tclsh), and the headless Chromium its test drives
-  emscripten dpkg-dev tcl chromium
+  # measuring the sounds and the recorded mix (tools/assetgen/measure_sounds.py)
+  sox
 )
+web=(
+  # emscripten, and the source packages of the libraries (SQLite's amalgamation is generated with tclsh)
+  emscripten dpkg-dev tcl
+  # the browsers of the test: headless Chromium; Firefox ESR and WebKitGTK under a virtual display (a
+  # WebKit web view with its own data folder from Python, clicked through xdotool)
+  chromium firefox-esr gir1.2-webkit2-4.1 python3-gi python3-gi-cairo xvfb xauth xdotool
+)
+ci=(shellcheck)
+
+case "$mode" in
+  play) packages=("${play[@]}") ;;
+  test) packages=("${play[@]}" "${test[@]}") ;;
+  web) packages=("${play[@]}" "${web[@]}") ;;
+  all) packages=("${play[@]}" "${test[@]}" "${web[@]}" "${ci[@]}") ;;
+  *) echo "usage: scripts/setup.sh [play|test|web|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -42,7 +64,7 @@ done
 # archive the binary packages come from.
 src_list=/etc/apt/sources.list.d/hoopstreak-src.sources
 need_update=0
-if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+if { [ "$mode" = web ] || [ "$mode" = all ]; } && ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
   if [ "$(id -u)" -ne 0 ]; then
     echo "setup: apt has no deb-src entry; scripts/web.sh needs one (run this script as root)" >&2
   elif [ -f /etc/apt/sources.list.d/debian.sources ]; then

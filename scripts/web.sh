@@ -2,7 +2,8 @@
 # The browser build.
 #   scripts/web.sh               builds the site into build-web/site (the libraries once, then cached)
 #   scripts/web.sh serve [PORT]  serves build-web/site on 127.0.0.1 (8080 by default)
-#   scripts/web.sh test          builds, then runs the browser test in headless Chromium
+#   scripts/web.sh test          builds, then runs the browser tests: headless Chromium, and Firefox ESR and
+#                                WebKitGTK under Xvfb
 # The assets come from the native build (build/), whose assetgen draws them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,14 +36,16 @@ case "$mode" in
   *) echo "usage: scripts/web.sh [build | serve [PORT] | test]" >&2; exit 2 ;;
 esac
 
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" web
 node_deps
 jobs=${HOOPSTREAK_JOBS:-8}
 start=$(date +%s)
 
 # The native side: assetgen draws the pictures, sounds and icons the page preloads.
 if [ ! -f "$root/build/build.ninja" ]; then
-  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # Only what the page needs from it: the tests' libraries come with scripts/setup.sh test.
+  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOPSTREAK_TESTS=OFF \
+    -DHOOPSTREAK_BENCH=OFF >/dev/null
 fi
 targets=(assets)
 [ "$mode" = test ] && targets+=(hoopstreak)  # the native driver the test compares with
@@ -63,7 +66,35 @@ cmake --build "$root/build-web" -j "$jobs"
 echo "web: built $site in $(($(date +%s) - start)) s" >&2
 
 if [ "$mode" = test ]; then
-  # Node's test runner prints its own summary; the screenshots and transcripts stay for a look.
-  node --experimental-websocket "$root/tests/web/browser_test.mjs" "$site" "$root/build/src/hoopstreak" \
-    "$root/build/assets" "$root/build-web/browser-test"
+  # Two chains side by side (given four cores or more), of about the same length: Chromium's play-through; Firefox's and WebKit's
+  # (each on a virtual display of its own), then Chromium's page checks. Most of their time is the game's
+  # own animations, so together they cost little more than one. Node's test runner prints its own
+  # summary; the screenshots, consoles and transcripts stay for a look.
+  out=$root/build-web/browser-test
+  mkdir -p "$out"
+  chromium() {
+    node --experimental-websocket "$root/tests/web/browser_test.mjs" "$site" "$root/build/src/hoopstreak" \
+      "$root/build/assets" "$out"
+  }
+  others() {
+    node --experimental-websocket "$root/tests/web/firefox_test.mjs" "$site" "$out" &&
+      /usr/bin/python3 "$root/tests/web/webkit_test.py" "$site" "$out" &&
+      node --experimental-websocket "$root/tests/web/page_test.mjs" "$site" "$root/build/assets" "$out"
+  }
+  status=0
+  if [ "$(nproc)" -ge 4 ]; then
+    chromium >"$out/chromium.log" 2>&1 &
+    chromium_pid=$!
+    others >"$out/others.log" 2>&1 &
+    others_pid=$!
+    wait "$chromium_pid" || status=1
+    wait "$others_pid" || status=1
+    cat "$out/chromium.log" "$out/others.log"
+  else
+    # On two cores three browsers' software drawing at once starves them all: one chain at a time.
+    chromium || status=1
+    others || status=1
+  fi
+  [ "$status" = 0 ] || echo "web: a browser test failed (logs in $out)" >&2
+  exit "$status"
 fi

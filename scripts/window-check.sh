@@ -43,7 +43,8 @@ expected() { read -r s ox oy <<<"$(mapping "$WIDTH" "$HEIGHT")"
 # The n-th logged touch of a phase: "x y".
 touch_at() { grep "check: touch $1 id $2 at" "$log" | sed -n "${3}p" | awk '{ print $(NF-1), $NF }'; }
 
-near() { awk -v a="$1" -v b="$2" -v c="$3" -v d="$4" 'BEGIN { dx = a - c; dy = b - d;
+# near "X1 Y1" "X2 Y2": the two points within 2.5 units on each axis.
+near() { awk -v p="$1" -v q="$2" 'BEGIN { split(p, a, " "); split(q, b, " "); dx = a[1] - b[1]; dy = a[2] - b[2];
   exit !(dx < 2.5 && dx > -2.5 && dy < 2.5 && dy > -2.5) }'; }
 
 pixel() { convert "$1" -crop "1x1+$2+$3" -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:; }
@@ -52,7 +53,7 @@ check_touch() {  # phase nth window-x window-y what
   local want got
   want=$(expected "$3" "$4")
   got=$(touch_at "$1" 0 "$2")
-  if [ -n "$got" ] && near $got $want; then ok "$5: window ($3, $4) -> design ($got), expected ($want)"
+  if [ -n "$got" ] && near "$got" "$want"; then ok "$5: window ($3, $4) -> design ($got), expected ($want)"
   else bad "$5: window ($3, $4) -> design (${got:-nothing}), expected ($want)"; fi
 }
 
@@ -76,7 +77,7 @@ xdotool windowsize "$wid" 800 600
 wait_log "check: frame 800x600" 1
 sleep 0.3  # a drawn frame at the new size
 geometry
-[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] && ok "resized to 800x600" || bad "resize gave ${WIDTH}x${HEIGHT}"
+if [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ]; then ok "resized to 800x600"; else bad "resize gave ${WIDTH}x${HEIGHT}"; fi
 xdotool mousemove --window "$wid" 400 300 click 1
 wait_log "check: touch ended" 1
 xdotool mousemove --window "$wid" 60 300 click 1
@@ -88,7 +89,7 @@ check_touch began 1 400 300 "centre click"
 check_touch began 2 60 300 "left border click (x < 0)"
 check_touch began 3 450 200 "drag start"
 check_touch ended 3 480 260 "drag end"
-grep -q "check: touch moved id 0" "$log" && ok "drag moved" || bad "no move while dragging"
+if grep -q "check: touch moved id 0" "$log"; then ok "drag moved"; else bad "no move while dragging"; fi
 check_pixel "$out/window-wide.png" 20 300 "0,0,0" "left border black"
 check_pixel "$out/window-wide.png" 780 300 "0,0,0" "right border black"
 check_pixel "$out/window-wide.png" 228 300 "0,0,0" "left edge of the design area: border"
@@ -101,7 +102,7 @@ xdotool windowmove "$wid" 0 0 windowsize "$wid" 400 1000
 wait_log "check: frame 400x1000" 1
 sleep 0.3
 geometry
-[ "$WIDTH" = 400 ] && [ "$HEIGHT" = 1000 ] && ok "resized to 400x1000" || bad "resize gave ${WIDTH}x${HEIGHT}"
+if [ "$WIDTH" = 400 ] && [ "$HEIGHT" = 1000 ]; then ok "resized to 400x1000"; else bad "resize gave ${WIDTH}x${HEIGHT}"; fi
 xdotool mousemove --window "$wid" 200 500 click 1
 wait_log "check: touch ended" 4
 xdotool mousemove --window "$wid" 200 20 click 1
@@ -124,7 +125,7 @@ press_f11() {  # w h count what image
   wait_log "check: frame $1x$2" "$3"
   sleep 0.3
   geometry
-  [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] && ok "$4" || bad "$4: the window is ${WIDTH}x${HEIGHT}"
+  if [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]; then ok "$4"; else bad "$4: the window is ${WIDTH}x${HEIGHT}"; fi
   import -window root "$5"
 }
 press_f11 1280 1024 1 "F11: the window covers the screen" "$out/window-fullscreen.png"
@@ -151,8 +152,8 @@ code=0
 timeout 30 tail --pid="$pid" -f /dev/null || true
 wait "$pid" || code=$?
 trap - EXIT
-grep -q "check: key Escape" "$log" && ok "Escape reached the application" || bad "Escape did not arrive"
-[ "$code" = 0 ] && ok "program ended with 0" || bad "program ended with $code"
+if grep -q "check: key Escape" "$log"; then ok "Escape reached the application"; else bad "Escape did not arrive"; fi
+if [ "$code" = 0 ]; then ok "program ended with 0"; else bad "program ended with $code"; fi
 
 echo "window check: $passed passed, $failed failed (log and screenshots in $out)"
 [ "$failed" = 0 ]

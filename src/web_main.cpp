@@ -123,6 +123,15 @@ EMSCRIPTEN_KEEPALIVE int hoopstreak_assets_waiting() {
     return engine::AssetPackages::getInstance()->isWaiting() ? 1 : 0;
 }
 
+// The playing page's frames held and stepped one by one, for tests that aim (page.js: hoopstreakHold).
+EMSCRIPTEN_KEEPALIVE void hoopstreak_hold(int held) {
+    if (!g_driving) engine::webHold(held != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE int hoopstreak_step(int frames) {
+    return !g_driving && engine::webStep(frames) ? 1 : 0;
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {

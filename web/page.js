@@ -9,18 +9,67 @@
   const messageBox = document.getElementById('message');
   let messageTimer = 0;
 
+  // --- the page's own title --------------------------------------------------------------------------
+
+  // SDL gives the page the title of the window the game opens, which is empty: the tab, the history and
+  // screen readers would lose the page's name. The page keeps the one in its head.
+  const pageTitle = document.title;
+  Object.defineProperty(document, 'title', {configurable: true, get: () => pageTitle, set: () => {}});
+
   // A note never stands in the way: the next touch or click puts it away.
   window.addEventListener('pointerdown', () => {
-    if (!messageBox.classList.contains('fatal')) messageBox.classList.remove('shown');
+    if (!messageBox.classList.contains('fatal') && !messageBox.classList.contains('sticky')) {
+      messageBox.classList.remove('shown');
+    }
   }, {capture: true, passive: true});
+
+  // --- where a note goes: never over the game's buttons ----------------------------------------------
+
+  // The game letterboxes its 640 x 1136 screen in the viewport. A note goes in a border wide enough for
+  // it (beside a landscape screen); else at the bottom, below the result's lowest buttons, where it fits
+  // there; else over the band that holds no button on any screen, between the start or retry button and
+  // the top row.
+  const kDesign = {w: 640, h: 1136};
+  const kClearBelow = 200;      // design units from the bottom: under the result's TITLE and GOALS
+  const kFreeBandCentre = 760;  // design units from the bottom
+  const kMinSideBorder = 160;   // CSS pixels for a readable column
+  function placeNote() {
+    const st = messageBox.style;
+    for (const k of ['left', 'top', 'bottom', 'transform', 'maxWidth']) st[k] = '';
+    if (messageBox.classList.contains('fatal') || !messageBox.classList.contains('shown')) return;
+    const w = document.documentElement.clientWidth, h = document.documentElement.clientHeight;
+    const s = Math.min(w / kDesign.w, h / kDesign.h);
+    const side = (w - kDesign.w * s) / 2, below = (h - kDesign.h * s) / 2;
+    if (side >= kMinSideBorder) {
+      Object.assign(st, {left: '8px', bottom: '8px', transform: 'none', maxWidth: (side - 16) + 'px'});
+      return;
+    }
+    const height = messageBox.offsetHeight;
+    if (below + kClearBelow * s >= height + 8) {
+      st.bottom = (below >= height + 8 ? (below - height) / 2 : 4) + 'px';
+      return;
+    }
+    Object.assign(st, {bottom: 'auto', top: (below + (kDesign.h - kFreeBandCentre) * s) + 'px',
+                       transform: 'translate(-50%, -50%)', maxWidth: Math.max(200, kDesign.w * s - 16) + 'px'});
+  }
+  window.addEventListener('resize', placeNote);
 
   function showMessage(text, seconds) {
     messageBox.textContent = text;
     messageBox.classList.add('shown');
+    placeNote();
     clearTimeout(messageTimer);
     if (seconds) messageTimer = setTimeout(() => messageBox.classList.remove('shown'), seconds * 1000);
   }
   function fatal(text) {
+    // A game that failed once would fail again at every frame: stop them.
+    if (window.Module && Module.pauseMainLoop) {
+      try {
+        Module.pauseMainLoop();
+      } catch (e) {
+        // not running yet
+      }
+    }
     canvas.style.display = 'none';
     messageBox.classList.add('fatal');
     showMessage(text, 0);
@@ -94,7 +143,7 @@
   }
 
   function syncSaves() {
-    if (!saves.usable) return;
+    if (!saves.usable || !saves.owner) return;
     if (saves.syncing) {  // one in flight; the commits since then go in one more
       saves.again = true;
       return;
@@ -116,7 +165,7 @@
   }
 
   function lastSync() {  // the tab may be gone a moment later: start one more whatever is in flight
-    if (saves.usable && typeof FS !== 'undefined') FS.syncfs(false, () => {});
+    if (saves.usable && saves.owner && typeof FS !== 'undefined') FS.syncfs(false, () => {});
   }
 
   function mountSaves() {
@@ -143,7 +192,86 @@
   }
 
   // How the saves stand, for tests and curious players.
-  window.hoopstreakStorage = () => ({usable: saves.usable, syncing: saves.syncing, synced: saves.synced});
+  window.hoopstreakStorage = () => ({usable: saves.usable, owner: saves.owner, syncing: saves.syncing,
+                                     synced: saves.synced});
+
+  // --- one tab owns the saves --------------------------------------------------------------------------
+
+  // Two tabs would each copy their own store to IndexedDB, and the last to copy would win. The tab that
+  // holds the lock writes; another plays without keeping progress and offers to take over, which the
+  // first one then says. Without the Web Locks API every tab writes, as browsers before it did.
+  saves.owner = true;
+  const kLockName = 'hoopstreak-saves';
+  const kTakeOverKey = 'hoopstreak-take-over';
+  const lockChannel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(kLockName) : null;
+  const elsewhere = document.getElementById('elsewhere');
+
+  function holdLock(options) {
+    return new Promise((granted) => {
+      navigator.locks.request(kLockName, options, (lock) => {
+        granted(!!lock);
+        return lock ? new Promise(() => {}) : undefined;  // held for the page's life
+      }).catch((e) => {
+        if (e && e.name === 'AbortError') lostSaves();
+      });
+    });
+  }
+
+  function lostSaves() {
+    if (!saves.owner) return;
+    saves.owner = false;
+    gameLog('web: another tab took over the saves; this one no longer writes them');
+    showMessage('Hoop Streak is now playing in another tab, which keeps the progress. Progress made here ' +
+                'from now on is not kept.', 0);
+    messageBox.classList.add('sticky');
+    const told = () => {
+      if (saves.syncing) return setTimeout(told, 20);  // the copy in flight lands first
+      if (lockChannel) lockChannel.postMessage('released');
+    };
+    told();
+  }
+
+  function takeOver() {
+    elsewhere.hidden = true;
+    // Taking the lock tells the other tab to stop; once its last copy has landed this page starts again
+    // from what IndexedDB holds, and takes the lock for good.
+    holdLock({steal: true}).then(() => {
+      let reloaded = false;
+      const reload = () => {
+        if (reloaded) return;
+        reloaded = true;
+        try {
+          sessionStorage.setItem(kTakeOverKey, '1');
+        } catch (e) {
+          // the next start asks for the lock without taking it; the other tab has let go by then
+        }
+        location.reload();
+      };
+      if (lockChannel) lockChannel.onmessage = (m) => m.data === 'released' && reload();
+      setTimeout(reload, 2000);
+    });
+  }
+
+  function claimSaves() {
+    if (!navigator.locks) return;
+    Module.addRunDependency('hoopstreak-lock');
+    let steal = false;
+    try {
+      steal = sessionStorage.getItem(kTakeOverKey) === '1';
+      sessionStorage.removeItem(kTakeOverKey);
+    } catch (e) {
+      // no session storage: ask without taking
+    }
+    holdLock(steal ? {steal: true} : {ifAvailable: true}).then((owner) => {
+      if (!owner) {
+        saves.owner = false;
+        gameLog('web: the game is open in another tab, which keeps the saves');
+        elsewhere.hidden = false;
+      }
+      Module.removeRunDependency('hoopstreak-lock');
+    });
+  }
+  if (elsewhere) document.getElementById('take-over').addEventListener('click', takeOver);
 
   // --- the loading screen and the asset packages ----------------------------------------------------
 
@@ -300,7 +428,7 @@
   const Module = {
     arguments: args,
     canvas: canvas,
-    preRun: [mountSaves, prepareAssets],
+    preRun: [claimSaves, mountSaves, prepareAssets],
     // The build's files carry their content's hash in their names.
     locateFile: (path) => (path.endsWith('.wasm') ? build.wasm : path),
     // The .wasm compiled as it streams in, its bytes counted for the loading screen.
@@ -335,19 +463,55 @@
       }
     },
     onAbort(what) {
-      fatal('Hoop Streak stopped: ' + what + '. Reloading the page starts it again; your progress is kept.');
+      stopped(what);
     },
   };
   window.Module = Module;
 
+  // --- the game's failures, and the entry points' lines ------------------------------------------------
+
+  // A trap in the game (or any error it throws) leaves its memory in an unknown state: say so once,
+  // stop the frames, and keep what IndexedDB already holds.
+  let failed = false;
+  function stopped(what) {
+    if (failed) return;
+    failed = true;
+    saves.usable = false;
+    fatal('Hoop Streak stopped: ' + what + '. Reloading the page starts it again; your progress is kept.');
+  }
+  const describe = (e) => (e && e.message) || String(e);
+  window.addEventListener('error', (e) => stopped(describe(e.error || e)));
+  // A promise the page did not wait for (a refused sound resume, say) is not the game failing; a trap is.
+  window.addEventListener('unhandledrejection', (e) => {
+    if (e.reason instanceof WebAssembly.RuntimeError) stopped(describe(e.reason));
+    else gameLog('web: ' + describe(e.reason));
+  });
+
+  // The driver's lines are short; a long one would not fit the stack it is copied to and would trap.
+  const kMaxLine = 65536;
   const answer = (name) => (line) => {
+    if (failed) return 'error: the game has stopped\n';
     if (!window.hoopstreakReady) return 'error: the game has not started\n';
-    return Module.ccall(name, 'string', ['string'], [String(line)]);
+    const text = String(line);
+    if (text.length > kMaxLine) {
+      return 'error: the line has ' + text.length + ' characters; at most ' + kMaxLine + ' are read\n';
+    }
+    try {
+      return Module.ccall(name, 'string', ['string'], [text]);
+    } catch (e) {
+      stopped(describe(e));
+      return 'error: the game has stopped: ' + describe(e) + '\n';
+    }
   };
   // Exactly the lines `hoopstreak --headless --drive` prints for the line, ending "ok" or "error: ...".
   if (driving) window.hoopstreakDrive = answer('hoopstreak_drive');
   // The same protocol's questions on the playing page (state, scene, node, save, audio, log).
   window.hoopstreakQuery = answer('hoopstreak_query');
+  // Tests that aim: hold the playing page's frames, step them one at a time, let go.
+  window.hoopstreakHold = (held) => {
+    if (window.hoopstreakReady && !failed) Module._hoopstreak_hold(held ? 1 : 0);
+  };
+  window.hoopstreakStep = (frames = 1) => window.hoopstreakReady && !failed && Module._hoopstreak_step(frames) === 1;
 
   // --- sound after the first gesture --------------------------------------------------------------
 
@@ -360,7 +524,7 @@
     // iOS lets audio start only inside a touch or click handler, and not for every canvas touch: keep
     // asking on each gesture until the context runs.
     const ctx = audioContext();
-    if (ctx && ctx.state !== 'running' && !document.hidden) ctx.resume();
+    if (ctx && ctx.state !== 'running' && !document.hidden) ctx.resume().catch(() => {});
   }
   for (const type of ['touchend', 'pointerup', 'mousedown', 'keydown'])
     window.addEventListener(type, gesture, {capture: true, passive: true});
@@ -372,8 +536,8 @@
     Module._hoopstreak_visibility(hidden ? 1 : 0);
     const ctx = audioContext();
     if (ctx) {
-      if (hidden && ctx.state === 'running') ctx.suspend();
-      else if (!hidden && ctx.state === 'suspended') ctx.resume();
+      if (hidden && ctx.state === 'running') ctx.suspend().catch(() => {});
+      else if (!hidden && ctx.state === 'suspended') ctx.resume().catch(() => {});
     }
     if (hidden) lastSync();
   }
@@ -391,7 +555,7 @@
   // Without these the browser would scroll, zoom on a double tap, and send mouse events made from the
   // same touches (SDL already turns each finger into a touch).
   const stop = (e) => {
-    if (e.cancelable) e.preventDefault();
+    if (e.cancelable && !(elsewhere && elsewhere.contains(e.target))) e.preventDefault();
   };
   for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel'])
     document.addEventListener(type, stop, {passive: false});

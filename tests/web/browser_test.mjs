@@ -13,6 +13,7 @@ import {join} from 'node:path';
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 
+import {aimAndShoot, framesUntil, inState, playFrames} from './aim.mjs';
 import {Browser, designToCss as toCss, serve, sleep} from './cdp.mjs';
 import {colourCount, decodePng, meanDifference, shareNear} from './png.mjs';
 
@@ -128,7 +129,7 @@ const query = (page) => (line) => page.eval(`hoopstreakQuery(${JSON.stringify(li
 async function playRealRun(page, viewport, prefix, startTap, shootTap) {
   const ask = query(page);
   await waitForScene(page, 'TitleScene');
-  await sleep(1500);  // the title's entrance
+  await playFrames((e) => page.eval(e));  // the title's entrance
   const title = await shot(page, prefix + '-title');
   assert.ok(shareNear(title, kNavy, 24) > 0.1, `${prefix}-title: not the title's navy`);
   assert.ok(shareNear(title, kOrange, 40) > 0.005, `${prefix}-title: not the title's orange`);
@@ -136,18 +137,18 @@ async function playRealRun(page, viewport, prefix, startTap, shootTap) {
   assert.ok(shareNear(title, [0, 0, 0], 2, borderOf(viewport, title)) > 0.99, `${prefix}-title: no letterbox border`);
 
   await startTap(toCss(viewport, 320, 448));
-  await waitForScene(page, 'GameScene');
-  await page.waitUntil(`hoopstreakQuery('state').startsWith('state ${kState.play}\\n')`, 20000, 'play');
+  const ev = (e) => page.eval(e);
+  await framesUntil(ev, inState(kState.play), 'play');
   await sleep(300);
   await shot(page, prefix + '-play');
   const target = toCss(viewport, 320, 300);
   for (let hit = 0; hit < 2; ++hit) {
-    assert.ok(await shoot(ask, () => shootTap(target), true, () => sleep(4)), 'no moment to hit');
-    await sleep(1500);
+    assert.ok(await aimAndShoot(ev, () => shootTap(target), true), 'no moment to hit');
+    await playFrames(ev);
   }
-  assert.ok(await shoot(ask, () => shootTap(target), false, () => sleep(4)), 'no moment to miss');
-  await page.waitUntil(`hoopstreakQuery('state').startsWith('state ${kState.result}\\n')`, 20000, 'result');
-  await sleep(2500);
+  assert.ok(await aimAndShoot(ev, () => shootTap(target), false), 'no moment to miss');
+  await framesUntil(ev, inState(kState.result), 'result');
+  await playFrames(ev, 150);  // the result panel's entrance
   await shot(page, prefix + '-result');
   const best = bestOf(await ask(`save ${kBestKey}`));
   await startTap(toCss(viewport, 490, 271));  // the result's goals button

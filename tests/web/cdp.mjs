@@ -155,7 +155,8 @@ export class Page {
     this.conn.close();
   }
   async screenshot() {
-    const r = await this.conn.send('Page.captureScreenshot', {format: 'png'});
+    // A loaded machine's software GL can take long over a frame; the test is not about that.
+    const r = await this.conn.send('Page.captureScreenshot', {format: 'png'}, 120000);
     return Buffer.from(r.data, 'base64');
   }
   // A finger down and up at a CSS pixel, through the browser's real touch input.
