@@ -1,9 +1,10 @@
-// Reads the PNG files Chromium and the game write (8-bit RGB or RGBA, not interlaced) into RGBA pixels.
+// Reads the PNG files Chromium and the game write (8-bit RGB or RGBA, or a palette of 1 to 8 bits with its
+// transparency; not interlaced) into RGBA pixels.
 import {inflateSync} from 'node:zlib';
 
 export function decodePng(buf) {
   if (buf.readUInt32BE(0) !== 0x89504e47) throw new Error('not a PNG');
-  let pos = 8, width = 0, height = 0, channels = 0;
+  let pos = 8, width = 0, height = 0, channels = 0, depth = 8, palette = null, alphas = null;
   const idat = [];
   while (pos < buf.length) {
     const len = buf.readUInt32BE(pos);
@@ -12,9 +13,16 @@ export function decodePng(buf) {
     if (type === 'IHDR') {
       width = data.readUInt32BE(0);
       height = data.readUInt32BE(4);
-      const depth = data[8], colour = data[9], interlace = data[12];
-      channels = {2: 3, 6: 4}[colour];
-      if (depth !== 8 || !channels || interlace) throw new Error(`unsupported PNG (${depth}/${colour}/${interlace})`);
+      const colour = data[9], interlace = data[12];
+      depth = data[8];
+      channels = {2: 3, 3: 1, 6: 4}[colour];
+      const depthOk = colour === 3 ? [1, 2, 4, 8].includes(depth) : depth === 8;
+      if (!depthOk || !channels || interlace) throw new Error(`unsupported PNG (${depth}/${colour}/${interlace})`);
+      if (colour === 3) palette = Buffer.alloc(0);
+    } else if (type === 'PLTE') {
+      palette = Buffer.from(data);
+    } else if (type === 'tRNS') {
+      alphas = Buffer.from(data);
     } else if (type === 'IDAT') {
       idat.push(data);
     } else if (type === 'IEND') {
@@ -23,14 +31,16 @@ export function decodePng(buf) {
     pos += 12 + len;
   }
   const raw = inflateSync(Buffer.concat(idat));
-  const stride = width * channels;
+  const stride = Math.ceil((width * channels * depth) / 8);
+  // The filters work on whole bytes: a pixel's, or one byte for palettes under 8 bits.
+  const bpp = Math.max(1, (channels * depth) >> 3);
   const out = Buffer.alloc(width * height * 4);
   let prev = Buffer.alloc(stride), line = Buffer.alloc(stride);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let i = 0; i < stride; ++i) {
-      const a = i >= channels ? line[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+      const a = i >= bpp ? line[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
       let p;
       switch (filter) {
         case 0: p = 0; break;
@@ -48,6 +58,15 @@ export function decodePng(buf) {
     }
     for (let x = 0; x < width; ++x) {
       const o = (y * width + x) * 4, s = x * channels;
+      if (palette) {
+        const bit = x * depth;
+        const index = (line[bit >> 3] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+        out[o] = palette[index * 3];
+        out[o + 1] = palette[index * 3 + 1];
+        out[o + 2] = palette[index * 3 + 2];
+        out[o + 3] = alphas && index < alphas.length ? alphas[index] : 255;
+        continue;
+      }
       out[o] = line[s];
       out[o + 1] = line[s + 1];
       out[o + 2] = line[s + 2];
