@@ -34,6 +34,12 @@ std::string saveNoticeText() {
 }
 
 void drawSaveNotice(Renderer& renderer) {
+#ifdef __EMSCRIPTEN__
+    // The page says it in its own note (web_store_sync hands it the state), and a label here would bring
+    // the whole font engine into the page's code.
+    (void)renderer;
+    return;
+#else
     const std::string text = saveNoticeText();
     Notice& n = notice();
     if (text.empty()) {
@@ -58,6 +64,7 @@ void drawSaveNotice(Renderer& renderer) {
     if (!n.label) return;
     n.label->setPosition(design.x * 0.5f, height * 0.5f);
     n.label->visit(renderer, AffineTransform::identity(), 1.0f);
+#endif
 }
 
 }  // namespace engine

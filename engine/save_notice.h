@@ -11,7 +11,8 @@ class Renderer;
 
 // The notice's text for the store as it stands ("" while it saves).
 std::string saveNoticeText();
-// Draws the notice over what was drawn this frame; nothing while the store saves.
+// Draws the notice over what was drawn this frame; nothing while the store saves, nor in the browser, whose
+// page shows it as a note of its own.
 void drawSaveNotice(Renderer& renderer);
 
 }  // namespace engine

@@ -1,9 +1,5 @@
 #include "actor/find_actor.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,19 +14,11 @@ std::set<std::pair<int, std::string>>& reported() {
     return misses;
 }
 
-std::string readableName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    return status == 0 && name ? name.get() : type.name();
-}
-
 }  // namespace
 
-void reportMissingActor(int tag, const std::type_info& type) {
-    std::string name = readableName(type);
-    if (reported().emplace(tag, name).second)
-        engine::log("findChildByTag: no %s tagged %d", name.c_str(), tag);
+void reportMissingActor(int tag, std::string_view type) {
+    if (reported().emplace(tag, std::string(type)).second)
+        engine::log("findChildByTag: no %.*s tagged %d", static_cast<int>(type.size()), type.data(), tag);
 }
 
 void resetMissingActorReports() {

@@ -1,14 +1,25 @@
 // Finding an actor by its tag as the type the caller needs: the one way the game looks its actors up.
 #pragma once
 
-#include <typeinfo>
+#include <string_view>
 
 #include "engine/node.h"
 
 namespace lib {
 
+// The name of T as the compiler spells it, made at compile time: no run-time demangler in the program (it
+// would weigh a few hundred kilobytes in the page's code).
+template <class T>
+constexpr std::string_view typeName() {
+    constexpr std::string_view whole =
+        __PRETTY_FUNCTION__;  // "... typeName() [with T = NAME; ...]" or [T = NAME]
+    constexpr size_t start = whole.find("T = ") + 4;
+    constexpr size_t end = whole.find_first_of(";]", start);
+    return whole.substr(start, end - start);
+}
+
 // Logs, once per tag and type until the next reset, that a lookup found nothing of the type asked for.
-void reportMissingActor(int tag, const std::type_info& type);
+void reportMissingActor(int tag, std::string_view type);
 // Forgets which misses were logged (the process reset between tests).
 void resetMissingActorReports();
 
@@ -21,7 +32,7 @@ enum class Miss { Log, Expected };
 template <class T>
 T* findChildByTag(const engine::Node* parent, int tag, Miss miss = Miss::Log) {
     auto* found = dynamic_cast<T*>(parent ? parent->getChildByTag(tag) : nullptr);
-    if (!found && miss == Miss::Log) reportMissingActor(tag, typeid(T));
+    if (!found && miss == Miss::Log) reportMissingActor(tag, typeName<T>());
     return found;
 }
 

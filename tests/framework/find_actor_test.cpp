@@ -30,9 +30,9 @@ TEST_F(FindActorTest, FindsByTagAsTheTypeAskedForAndLogsEachKindOfMissOnce) {
     EXPECT_EQ(lib::findChildByTag<Marker>(layer(), 902), nullptr);
     EXPECT_EQ(marker->findInScene<Marker>(903), nullptr);
     EXPECT_EQ(lib::findChildByTag<Marker>(nullptr, 903), nullptr);
-    EXPECT_EQ(
-        engine::countLog("findChildByTag: no framework_testing::(anonymous namespace)::Marker tagged 902"),
-        1);
+    // The type as the compiler names it ("{anonymous}" or "(anonymous namespace)" in the middle).
+    EXPECT_EQ(engine::countLog("findChildByTag: no framework_testing::"), 2);
+    EXPECT_EQ(engine::countLog("::Marker tagged 902"), 1);
     EXPECT_EQ(engine::countLog("tagged 903"), 1);
 
     // An expected miss says nothing; the process reset forgets what was said.
