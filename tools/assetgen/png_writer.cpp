@@ -16,7 +16,7 @@ namespace assetgen {
 namespace {
 
 // What libpng is told to write: rows of 8-bit samples (palette indices or RGBA).
-struct PngSpec {
+struct PngLayout {
     int width = 0, height = 0;
     int colorType = PNG_COLOR_TYPE_RGBA;
     int bitDepth = 8;  // below 8 only for palettes: libpng packs the 8-bit indices
@@ -39,7 +39,8 @@ void onPngWarning(png_structp, png_const_charp) {}
 
 // libpng reports errors by a long jump back to the setjmp; every local is set before it and never changed
 // after, so none can be clobbered.
-bool writePngStream(FILE* file, const PngSpec& spec, const std::vector<png_bytep>& rows, ErrorText* error) {
+bool writePngStream(FILE* file, const PngLayout& layout, const std::vector<png_bytep>& rows,
+                    ErrorText* error) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, onPngError, onPngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -55,35 +56,35 @@ bool writePngStream(FILE* file, const PngSpec& spec, const std::vector<png_bytep
     png_set_compression_level(png, 9);
     // Palette rows hardly ever gain from filtering; RGBA art does.
     png_set_filter(png, PNG_FILTER_TYPE_BASE,
-                   spec.colorType == PNG_COLOR_TYPE_PALETTE ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height),
-                 spec.bitDepth, spec.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                   layout.colorType == PNG_COLOR_TYPE_PALETTE ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width), static_cast<png_uint_32>(layout.height),
+                 layout.bitDepth, layout.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (spec.colorType == PNG_COLOR_TYPE_PALETTE) {
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-        if (!spec.alphas.empty())
-            png_set_tRNS(png, info, spec.alphas.data(), static_cast<int>(spec.alphas.size()), nullptr);
+    if (layout.colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
+        if (!layout.alphas.empty())
+            png_set_tRNS(png, info, layout.alphas.data(), static_cast<int>(layout.alphas.size()), nullptr);
     }
     png_write_info(png, info);
-    if (spec.bitDepth < 8) png_set_packing(png);
+    if (layout.bitDepth < 8) png_set_packing(png);
     png_write_image(png, const_cast<png_bytepp>(rows.data()));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
-bool writePng(const std::string& path, const PngSpec& spec, std::string* error) {
-    std::vector<png_bytep> rows(static_cast<size_t>(spec.height));
-    for (int y = 0; y < spec.height; ++y)
+bool writePng(const std::string& path, const PngLayout& layout, std::string* error) {
+    std::vector<png_bytep> rows(static_cast<size_t>(layout.height));
+    for (int y = 0; y < layout.height; ++y)
         rows[static_cast<size_t>(y)] =
-            const_cast<png_bytep>(spec.rows + static_cast<size_t>(y) * spec.stride);
+            const_cast<png_bytep>(layout.rows + static_cast<size_t>(y) * layout.stride);
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         *error = "cannot open for writing: " + std::string(std::strerror(errno));
         return false;
     }
     ErrorText why;
-    const bool wrote = writePngStream(file, spec, rows, &why);
+    const bool wrote = writePngStream(file, layout, rows, &why);
     const bool closed = std::fclose(file) == 0;
     if (!wrote) *error = why.text;
     if (wrote && !closed) *error = "cannot finish writing: " + std::string(std::strerror(errno));
@@ -148,12 +149,12 @@ double psnr(const RgbaImage& a, const RgbaImage& b) {
 }
 
 bool writeRgbaPng(const RgbaImage& image, const std::string& path, std::string* error) {
-    PngSpec spec;
-    spec.width = image.width;
-    spec.height = image.height;
-    spec.rows = image.pixels.data();
-    spec.stride = static_cast<size_t>(image.width) * 4;
-    return writePng(path, spec, error);
+    PngLayout layout;
+    layout.width = image.width;
+    layout.height = image.height;
+    layout.rows = image.pixels.data();
+    layout.stride = static_cast<size_t>(image.width) * 4;
+    return writePng(path, layout, error);
 }
 
 bool writeReducedPng(const RgbaImage& image, const std::string& path, double minPsnr, PngWritten* written,
@@ -172,22 +173,22 @@ bool writeReducedPng(const RgbaImage& image, const std::string& path, double min
     }
     bool ok = false;
     if (written->reduced) {
-        PngSpec spec;
-        spec.width = image.width;
-        spec.height = image.height;
-        spec.colorType = PNG_COLOR_TYPE_PALETTE;
-        spec.bitDepth = bitDepthFor(palette.size());
-        spec.rows = indices.data();
-        spec.stride = static_cast<size_t>(image.width);
+        PngLayout layout;
+        layout.width = image.width;
+        layout.height = image.height;
+        layout.colorType = PNG_COLOR_TYPE_PALETTE;
+        layout.bitDepth = bitDepthFor(palette.size());
+        layout.rows = indices.data();
+        layout.stride = static_cast<size_t>(image.width);
         size_t translucent = 0;
         for (size_t k = 0; k < palette.size(); ++k) {
-            spec.palette.push_back({palette[k].r, palette[k].g, palette[k].b});
+            layout.palette.push_back({palette[k].r, palette[k].g, palette[k].b});
             if (palette[k].a != 255) translucent = k + 1;
         }
         for (size_t k = 0; k < translucent; ++k)
-            spec.alphas.push_back(palette[k].a);
+            layout.alphas.push_back(palette[k].a);
         written->colors = static_cast<int>(palette.size());
-        ok = writePng(path, spec, error);
+        ok = writePng(path, layout, error);
     } else {
         ok = writeRgbaPng(image, path, error);
     }
