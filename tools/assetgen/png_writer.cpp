@@ -12,6 +12,23 @@
 #include <limits>
 #include <memory>
 
+// Debian's libimagequant loses a copy of some pictures' pixels inside liq_image_quantize (seen under
+// LeakSanitizer: allocated in liq_image_create_rgba and liq_histogram_add_image, never freed, though every
+// image, result and attribute here is destroyed). It is the library's, not ours: the sanitizer builds of
+// assetgen and its tests leave that one library out of their leak reports.
+#if defined(__SANITIZE_ADDRESS__)
+#define HOOPSTREAK_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOOPSTREAK_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef HOOPSTREAK_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libimagequant.so\n";
+}
+#endif
+
 namespace assetgen {
 namespace {
 
