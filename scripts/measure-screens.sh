@@ -17,31 +17,9 @@ case "$what" in digit|seams|all) ;; *) echo "usage: $0 [digit|seams|all] [WxH ..
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-start() {
-  rm -f "$tmp/in" "$tmp/out"
-  mkfifo "$tmp/in" "$tmp/out"
-  "$prog" --headless --drive --size "$1" --data-dir "$tmp/data-$1-$2" --seed 11 <"$tmp/in" >"$tmp/out" \
-    2>/dev/null &
-  game_pid=$!
-  exec 3>"$tmp/in" 4<"$tmp/out"
-}
-finish() {
-  say quit >/dev/null || true
-  exec 3>&- 4<&-
-  wait "$game_pid" 2>/dev/null || true
-}
-say() {
-  echo "$*" >&3
-  local line
-  while IFS= read -r line <&4; do
-    [ "$line" = ok ] && return 0
-    case "$line" in error:*) echo "$line" >&2; return 1 ;; esac
-    echo "$line"
-  done
-}
-field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p"; }
-state() { say state | cut -d' ' -f2; }
-tap() { say touch begin "$1" "$2"; say touch end "$1" "$2"; }
+# shellcheck source=scripts/driver-session.sh
+. "$root/scripts/driver-session.sh"
+start() { start_driver "$tmp/data-$1-$2" --size "$1"; }
 until_state() { for _ in $(seq 600); do [ "$(state)" = "$1" ] && return 0; say step >/dev/null; done; return 1; }
 
 # A design-unit rectangle (left, top from the top edge, width, height) as an ImageMagick crop at WxH,

@@ -9,31 +9,9 @@ mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# One driver session through two pipes: `say` sends a command and prints its answer without the "ok".
-start() {
-  rm -f "$tmp/in" "$tmp/out"
-  mkfifo "$tmp/in" "$tmp/out"
-  "$prog" --headless --drive --data-dir "$1" --seed 11 <"$tmp/in" >"$tmp/out" 2>/dev/null &
-  game_pid=$!
-  exec 3>"$tmp/in" 4<"$tmp/out"
-}
-finish() {
-  say quit >/dev/null || true
-  exec 3>&- 4<&-
-  wait "$game_pid" 2>/dev/null || true
-}
-say() {
-  echo "$*" >&3
-  local line
-  while IFS= read -r line <&4; do
-    [ "$line" = ok ] && return 0
-    case "$line" in error:*) echo "$line" >&2; return 1 ;; esac
-    echo "$line"
-  done
-}
-field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p"; }
-state() { say state | cut -d' ' -f2; }
-tap() { say touch begin "$1" "$2"; say touch end "$1" "$2"; }
+# shellcheck source=scripts/driver-session.sh
+. "$root/scripts/driver-session.sh"
+start() { start_driver "$1"; }
 # Steps until the marker overlaps the band (at level 1 the band is 225 high, the marker 124), then shoots.
 shoot_hit() {
   for _ in $(seq 300); do
