@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# The clang build: every target (fuzzers, tests, benchmarks) with -Wall -Wextra -Werror under ASan and
-# UBSan, then each fuzzer for a while, all at once.
+# The fuzzers, each for a while, all at once. They are built in the sanitizer build (build-asan/: clang,
+# ASan and UBSan, every target), which scripts/test.sh has built already when it ran before.
 #   scripts/fuzz-check.sh [SECONDS]    seconds per fuzzer (30)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 "$root/scripts/setup.sh" test
 
-dir=$root/build-clang
-CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DHOOPSTREAK_FUZZ=ON -DHOOPSTREAK_WERROR=ON -DHOOPSTREAK_TESTS=ON -DHOOPSTREAK_BENCH=ON >/dev/null
+# shellcheck source=scripts/builds.sh
+. "$root/scripts/builds.sh"
+dir=$(configure_build sanitize)
 cmake --build "$dir"
 
 # A fresh corpus each run; what a fuzzer found is kept beside its log.

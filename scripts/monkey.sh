@@ -12,18 +12,16 @@ frames=${3:-100000}
 jobs=${4:-8}
 first=${HOOPSTREAK_MONKEY_SEED_FIRST:-1}
 
+# shellcheck source=scripts/builds.sh
+. "$root/scripts/builds.sh"
 case "$mode" in
-  normal) dir="$root/build"; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  sanitize)
-    dir="$root/build-asan"; flags=(-DCMAKE_BUILD_TYPE=Debug -DHOOPSTREAK_SANITIZE=ON -DHOOPSTREAK_BENCH=OFF)
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-    ;;
+  normal) ;;
+  sanitize) sanitizer_options ;;
   *) echo "usage: scripts/monkey.sh [normal|sanitize] [SEEDS] [FRAMES] [JOBS]" >&2; exit 2 ;;
 esac
 
 "$root/scripts/setup.sh" test
-cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+dir=$(configure_build "$mode")
 cmake --build "$dir" --target game_tests -j "$jobs"
 
 logs=$(mktemp -d /tmp/hoopstreak-monkey-XXXXXX)

@@ -2,7 +2,7 @@
 # Builds and runs every test: a normal build, then an AddressSanitizer + UndefinedBehaviorSanitizer build.
 #   scripts/test.sh            both builds
 #   scripts/test.sh normal     only the normal build (build/)
-#   scripts/test.sh sanitize   only the sanitizer build (build-asan/)
+#   scripts/test.sh sanitize   only the sanitizer build (build-asan/, clang; it also builds the fuzzers)
 #   scripts/test.sh web        only the browser build and its tests in Chromium, Firefox and WebKit (build-web/)
 # Extra arguments after the mode go to ctest (for example -R Scheduler). HOOPSTREAK_WERROR=ON makes
 # warnings errors (CI sets it). Each mode installs what it needs first (scripts/setup.sh).
@@ -16,10 +16,12 @@ case "$mode" in
   *) "$root/scripts/setup.sh" all ;;
 esac
 
+# shellcheck source=scripts/builds.sh
+. "$root/scripts/builds.sh"
 jobs=$(nproc)
 run() {
-  local dir=$1; shift
-  cmake -S "$root" -B "$dir" -G Ninja -DHOOPSTREAK_WERROR="${HOOPSTREAK_WERROR:-OFF}" "$@" >/dev/null
+  local dir
+  dir=$(configure_build "$1")
   cmake --build "$dir"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${ctest_args[@]}"
 }
@@ -31,13 +33,11 @@ case "$mode" in
 esac
 
 if [ "$mode" = all ] || [ "$mode" = normal ]; then
-  run "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOPSTREAK_TESTS=ON -DHOOPSTREAK_BENCH=ON
+  run normal
 fi
 if [ "$mode" = all ] || [ "$mode" = sanitize ]; then
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-  run "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DHOOPSTREAK_SANITIZE=ON -DHOOPSTREAK_TESTS=ON \
-    -DHOOPSTREAK_BENCH=OFF
+  sanitizer_options
+  run sanitize
 fi
 if [ "$mode" = all ] || [ "$mode" = web ]; then
   "$root/scripts/web.sh" test

@@ -39,6 +39,15 @@ constexpr size_t kRecentInputs = 50;
 // after its state.
 constexpr double kMargin = 0.15;
 
+// A point from two random draws, its y drawn first. Written as one call's two arguments, the order of the
+// draws was the compiler's (gcc took y first, clang x), so a seed played another game under clang; this
+// keeps the order the recorded seeds were found in.
+template <class X, class Y>
+Vec2 pointOf(X x, Y y) {
+    const float drawnY = y();
+    return Vec2(x(), drawnY);
+}
+
 engine::Director* director() {
     return engine::Director::getInstance();
 }
@@ -239,10 +248,12 @@ Vec2 Monkey::pickTarget() {
         }
         const engine::Size size = b->getTouchSize();
         const Vec2 centre = worldPosition(b);
-        return Vec2(centre.x + (u(rng_) - 0.5f) * 1.2f * size.x, centre.y + (u(rng_) - 0.5f) * 1.2f * size.y);
+        return pointOf([&] { return centre.x + (u(rng_) - 0.5f) * 1.2f * size.x; },
+                       [&] { return centre.y + (u(rng_) - 0.5f) * 1.2f * size.y; });
     }
-    if (game && r < 0.8f) return Vec2(40.0f + u(rng_) * 560.0f, 120.0f + u(rng_) * 780.0f);
-    return Vec2(u(rng_) * kWidth, u(rng_) * kHeight);
+    if (game && r < 0.8f)
+        return pointOf([&] { return 40.0f + u(rng_) * 560.0f; }, [&] { return 120.0f + u(rng_) * 780.0f; });
+    return pointOf([&] { return u(rng_) * kWidth; }, [&] { return u(rng_) * kHeight; });
 }
 
 void Monkey::planGesture() {
@@ -281,9 +292,9 @@ void Monkey::planGesture() {
     if (percent(rng_) < 30) {
         // Slide off (or onto something else), maybe back again.
         const uint64_t when = frame_ + 1 + rng_() % hold;
-        const Vec2 to = percent(rng_) < 50
-                            ? pickTarget()
-                            : Vec2(at.x + (percent(rng_) - 50) * 3.0f, at.y + (percent(rng_) - 50) * 3.0f);
+        const Vec2 to = percent(rng_) < 50 ? pickTarget()
+                                           : pointOf([&] { return at.x + (percent(rng_) - 50) * 3.0f; },
+                                                     [&] { return at.y + (percent(rng_) - 50) * 3.0f; });
         pending_.push_back({std::min(when, frame_ + hold), TouchPhase::Moved, id, to});
         end = to;
         if (percent(rng_) < 40 && when < frame_ + hold) {
@@ -516,14 +527,18 @@ bool Monkey::recover() {
                     button = child(layer, {data::GoalTag::GOAL_CLASS_BUTTON_CLOSE});
                     break;
                 case S::FLOW_GOAL_MEDAL_MESSAGE:
-                    button = child(layer, {data::GoalTag::GOAL_CLASS_MESSAGE_MEDAL});  // the whole screen
+                    // The whole screen closes it. There is a message a medal, all with one tag, and the
+                    // first may not be the one shown: tap whether or not a message is found, so a screen
+                    // showing none still fails here.
+                    queue(TouchPhase::Began, 0, Vec2(kWidth * 0.5f, kHeight * 0.5f));
+                    queue(TouchPhase::Ended, 0, Vec2(kWidth * 0.5f, kHeight * 0.5f));
+                    wait = 24;
                     break;
                 default:
                     break;
             }
             if (button && shown(button)) {
-                const Vec2 at = state_ == S::FLOW_GOAL_MEDAL_MESSAGE ? Vec2(kWidth * 0.5f, kHeight * 0.5f)
-                                                                     : worldPosition(button);
+                const Vec2 at = worldPosition(button);
                 queue(TouchPhase::Began, 0, at);
                 queue(TouchPhase::Ended, 0, at);
                 wait = 24;  // the tremble
