@@ -75,7 +75,7 @@ echo "web-deps: building the web libraries into $prefix (log: $stage/build.log)"
 # node without its fetch, whose flag emscripten's default makes node refuse.
 export NODE_PATH=/usr/share/nodejs
 emulator="/usr/bin/node;--no-experimental-fetch"
-cflags="-O2"
+cflags="-Oz"
 
 pkgs=()
 for s in "${sources[@]}"; do

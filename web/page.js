@@ -88,24 +88,41 @@
       return false;
     }
   }
-  function hasWebGL() {
-    try {
-      const c = document.createElement('canvas');
-      return !!(c.getContext('webgl') || c.getContext('experimental-webgl'));
-    } catch (e) {
-      return false;
-    }
-  }
   if (!hasWasm()) {
     fatal('Hoop Streak needs WebAssembly, which this browser does not offer. ' +
           'A current Chrome, Firefox, Safari or Edge runs it.');
     return;
   }
-  // The driver draws offscreen in software; only the playing page needs WebGL.
-  if (!driving && !hasWebGL()) {
-    fatal('Hoop Streak needs WebGL, which this browser has turned off or does not offer. ' +
-          'Turn on hardware acceleration, or try another browser.');
-    return;
+
+  // The game's own WebGL context, made by the page: it is the check that the browser has WebGL, and its
+  // cost (a context is slow to make, most of all the first) falls while the .wasm is still on the way,
+  // not after it. The attributes are those the game's SDL asks for; the game takes this context as its
+  // own. The driver draws offscreen in software; only the playing page needs WebGL.
+  const context = {tried: driving, gl: null};
+  function makeContext() {
+    if (context.tried) return context.gl;
+    context.tried = true;
+    try {
+      // At the size the game will give it, so its buffers are made once, now.
+      [canvas.width, canvas.height] = canvasPixels();
+      context.gl = canvas.getContext('webgl', {alpha: false, depth: true, stencil: false, antialias: false});
+    } catch (e) {
+      context.gl = null;
+    }
+    if (!context.gl) {
+      fatal('Hoop Streak needs WebGL, which this browser has turned off or does not offer. ' +
+            'Turn on hardware acceleration, or try another browser.');
+    }
+    return context.gl;
+  }
+  // After the loading screen's first frame, which making a context would hold back.
+  if (!driving) requestAnimationFrame(() => setTimeout(makeContext, 0));
+  // Before main: the context (made now if the frame above has not come yet); without one the game stays
+  // stopped behind the message.
+  function takeContext() {
+    if (driving) return;
+    if (makeContext()) Module.preinitializedWebGLContext = context.gl;
+    else Module.addRunDependency('hoopstreak-no-webgl');
   }
 
   // --- saves: the store's file on an IndexedDB-backed mount ------------------------------------------
@@ -315,13 +332,30 @@
     }), {headers: response.headers});
   }
 
-  // The set the engine will pick for this canvas: it is asked, so page and engine never disagree.
-  function screenSet() {
+  function canvasPixels() {
     const r = canvas.getBoundingClientRect();
     const dpr = window.devicePixelRatio || 1;
-    const set = Module._hoopstreak_asset_set(Math.round(r.width * dpr), Math.round(r.height * dpr));
-    return build.sets[set] ? set : Number(Object.keys(build.sets)[0]);
+    return [Math.round(r.width * dpr), Math.round(r.height * dpr)];
   }
+  const setOrFirst = (set) => (build.sets[set] ? set : Number(Object.keys(build.sets)[0]));
+
+  // The set the engine will pick for this canvas: once the game's code runs it is asked, so page and
+  // engine never disagree.
+  function screenSet() {
+    return setOrFirst(Module._hoopstreak_asset_set(...canvasPixels()));
+  }
+
+  // Before the game's code is in, the same rule worked out here (the texture cache's: the least dense set
+  // that is enlarged at most 4 %, in the engine's single precision), so the logo's package can come beside
+  // the .wasm instead of a round trip after it. The browser test holds it to the engine's answer.
+  const kMaxUpscale = Math.fround(1.04);
+  function setFor(widthPixels, heightPixels) {
+    const f = Math.fround;
+    const scale = Math.min(f(widthPixels / kDesign.w), f(heightPixels / kDesign.h));
+    const sets = [1, 2, 3];
+    return setOrFirst(sets.find((s) => f(s * kMaxUpscale) >= scale) || sets[sets.length - 1]);
+  }
+  window.hoopstreakSetFor = setFor;
 
   function writePackage(pkg, bytes) {
     let at = 0;
@@ -331,14 +365,19 @@
     }
   }
 
+  const download = async (url) => new Uint8Array(await counted(await fetch(url)).arrayBuffer());
+  // Packages asked for before the game's file system exists: their bytes, by address.
+  const early = new Map();
+
   // Fetches a package once (its files written into /assets); tells the game when it is in.
   async function fetchPackage(pkg) {
     if (assets.fetched.has(pkg.url)) return;
     assets.fetched.add(pkg.url);
     for (let attempt = 1; ; ++attempt) {
       try {
-        const bytes = new Uint8Array(await counted(await fetch(pkg.url)).arrayBuffer());
-        writePackage(pkg, bytes);
+        const ahead = early.get(pkg.url);
+        early.delete(pkg.url);
+        writePackage(pkg, await (ahead || download(pkg.url)));
         break;
       } catch (e) {
         // A dropped connection on a phone: try again, a little later each time, rather than play without.
@@ -365,9 +404,12 @@
   function prepareAssets() {
     for (const dir of ['', ...build.dirs]) FS.mkdirTree('/assets/' + dir);
     assets.set = screenSet();
+    if (!driving && assets.set !== earlySet)
+      gameLog('web: the page guessed the ' + earlySet + 'x pictures, the game takes ' + assets.set + 'x');
     const first = driving ? Object.values(build.sets).flat() : packagesOf(assets.set, 'logo');
     const title = driving ? [] : packagesOf(assets.set, 'title');
-    assets.progress.total += [...first, ...title].reduce((n, p) => n + p.bytes, 0);
+    // Those asked for early are in the total already.
+    assets.progress.total += [...first, ...title].filter((p) => !early.has(p.url)).reduce((n, p) => n + p.bytes, 0);
     showProgress();
     Module.addRunDependency('hoopstreak-assets');
     Promise.all(first.map(fetchPackage)).then(() => Module.removeRunDependency('hoopstreak-assets'));
@@ -428,7 +470,7 @@
   const Module = {
     arguments: args,
     canvas: canvas,
-    preRun: [claimSaves, mountSaves, prepareAssets],
+    preRun: [takeContext, claimSaves, mountSaves, prepareAssets],
     // The build's files carry their content's hash in their names.
     locateFile: (path) => (path.endsWith('.wasm') ? build.wasm : path),
     // The .wasm compiled as it streams in, its bytes counted for the loading screen.
@@ -591,9 +633,19 @@
 
   // --- the game and the service worker ------------------------------------------------------------
 
-  // The .wasm is asked for now, beside the script that will compile it, not a round trip after it.
+  // The .wasm is asked for now, beside the script that will compile it, not a round trip after it; so is
+  // the logo's package, which is all the game waits for once its code is in.
   const wasmResponse = fetch(build.wasm);
   assets.progress.total += build.wasmBytes;
+  const earlySet = setFor(...canvasPixels());
+  if (!driving) {
+    for (const p of packagesOf(earlySet, 'logo')) {
+      assets.progress.total += p.bytes;
+      const bytes = download(p.url);
+      bytes.catch(() => {});  // a failure is fetchPackage's to report, when it takes these bytes
+      early.set(p.url, bytes);
+    }
+  }
   const script = document.createElement('script');
   script.src = build.js;
   assets.progress.total += build.jsBytes;

@@ -112,6 +112,7 @@ TEST(CrashSafety, KilledAtRandomMomentsTheStoreKeepsEverythingFlushed) {
 }
 
 TEST(ProgramCommandLine, BadOptionsPrintTheUsageAndExitTwo) {
+    const testing_support::TempDir data("hoopstreak-cli-test");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -130,8 +131,8 @@ TEST(ProgramCommandLine, BadOptionsPrintTheUsageAndExitTwo) {
         {{"--headless", "--frames", "5", "--size", "-1080x1920"}, 2},
         {{"--audio"}, 2},
         {{"--help"}, 0},
-        {{"--headless", "--frames", "5", "--data-dir", "/tmp/hoopstreak-cli-test"}, 0},
-        {{"--headless", "--frames", "5", "--size", "360x640", "--data-dir", "/tmp/hoopstreak-cli-test"}, 0},
+        {{"--headless", "--frames", "5", "--data-dir", data.str()}, 0},
+        {{"--headless", "--frames", "5", "--size", "360x640", "--data-dir", data.str()}, 0},
     };
     for (const Case& c : cases) {
         std::string cmd = std::string(HOOPSTREAK_BINARY);
@@ -141,8 +142,6 @@ TEST(ProgramCommandLine, BadOptionsPrintTheUsageAndExitTwo) {
         int status = std::system(cmd.c_str());
         EXPECT_EQ(WEXITSTATUS(status), c.status) << cmd;
     }
-    std::error_code ec;
-    fs::remove_all("/tmp/hoopstreak-cli-test", ec);
 }
 
 }  // namespace

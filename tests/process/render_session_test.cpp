@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driven_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace process_testing {
 namespace {
@@ -172,12 +173,11 @@ TEST(RenderSession, EveryScreenDrawsSharpWithinItsTextureBudget) {
         const double allowed = pixelsPerUnit > 3 * 1.05 ? 1.2 : 1.05;
         const double budget = (pixelsPerUnit > 1.05 ? 192.0 : 64.0) * 1024 * 1024;
 
-        const std::string dir = ::testing::TempDir() + "hoopstreak-render-" + size;
-        std::filesystem::remove_all(dir);
+        // A folder of its own: another build's suite may run this test on the machine at the same time.
+        const testing_support::TempDir dir("hoopstreak-render-" + size);
         Tally total;
-        add(total, playRun(dir + "/run", size));
-        add(total, visitGoals(dir + "/goals", size));
-        std::filesystem::remove_all(dir);
+        add(total, playRun(dir.str() + "/run", size));
+        add(total, visitGoals(dir.str() + "/goals", size));
 
         EXPECT_GT(total.frames, 1500) << "every frame drawn";
         EXPECT_GT(total.maxMagnification, 0.5);

@@ -436,6 +436,17 @@ test('the page fetches only its screen\'s set, the title first; a run waits for 
       await page.goto(server.url);
       await page.waitUntil('window.hoopstreakReady === true', 60000, 'the game to start');
       assert.equal(await page.eval('Module._hoopstreak_texture_set()'), set, `the set at ratio ${ratio}`);
+      // The page's own guess, made before the game's code is in so the logo's package comes beside it, is
+      // the engine's rule at every width and height across the sets' edges.
+      const disagree = await page.eval(`(() => {
+        const engine = (w, h) => { const s = Module._hoopstreak_asset_set(w, h);
+                                   return hoopstreakBuild.sets[s] ? s : Number(Object.keys(hoopstreakBuild.sets)[0]); };
+        const sizes = [];
+        for (let w = 300; w <= 2200; ++w) sizes.push([w, 4000]);
+        for (let h = 500; h <= 3800; ++h) sizes.push([3000, h]);
+        return sizes.filter(([w, h]) => hoopstreakSetFor(w, h) !== engine(w, h));
+      })()`);
+      assert.deepEqual(disagree, [], 'sizes where the page and the engine pick different sets');
       await waitForScene(page, 'TitleScene');
       const build = await page.eval('window.hoopstreakBuild');
       const mine = new Set(build.sets[set].map((p) => p.url));

@@ -3,7 +3,7 @@
 // goal screen), each file counted at its brotli size; cold times to the first title frame on emulated
 // links, and to the first visible pixel. Medians of RUNS (3).
 // Usage: node --experimental-websocket tests/web/weight.mjs SITE-DIR [--runs N] [--ratios 1,2,3]
-//        [--links fast,10,1.6] [--server node|http-server]
+//        [--links fast,10,1.6] [--server node|http-server] [--timeline]
 // The site is served as `scripts/web.sh serve` serves it (http-server, precompressed files) unless
 // --server node is given (plain files, no compression: how older builds were served).
 import {spawn} from 'node:child_process';
@@ -85,6 +85,8 @@ async function serveLikeWebSh() {
 
 const kSceneTitle = "hoopstreakQuery('scene').startsWith('scene TitleScene')";
 // Built: past its prepare state (10), which it keeps while its package is on the way; it draws from here.
+// The logo's first live state (2): its picture is in and it draws.
+const kLogoStarted = "Number((hoopstreakQuery('state').match(/^state (\\d+)/) || [0, 0])[1]) >= 2";
 const kTitleBuilt = `${kSceneTitle} && Number(hoopstreakQuery('state').match(/^state (\\d+)/)[1]) >= 11`;
 
 async function visit(server, ratio, link, playThrough) {
@@ -94,9 +96,10 @@ async function visit(server, ratio, link, playThrough) {
     const page = await browser.newPage(viewport.w, viewport.h, ratio, true);
     await page.conn.send('Network.enable');
     if (kLinks[link]) await page.conn.send('Network.emulateNetworkConditions', {offline: false, ...kLinks[link]});
-    // The first frame of the title, seen from the page's own frame callbacks.
+    // The logo's and the title's first frames, seen from the page's own frame callbacks.
     await page.beforeScripts(`
       (function poll() {
+        if (window.hoopstreakReady && !window.tLogo && ${kLogoStarted}) window.tLogo = performance.now();
         if (window.hoopstreakReady && ${kTitleBuilt}) window.tTitle = performance.now();
         else requestAnimationFrame(poll);
       })();`);
@@ -108,12 +111,14 @@ async function visit(server, ratio, link, playThrough) {
       const done = performance.getEntriesByType('resource').filter((r) => r.responseEnd <= tTitle)
                      .map((r) => new URL(r.name).pathname);
       // Each file once: a second request for one (the manifest's icon is the page's icon) revalidates.
-      return {title: tTitle, paint: paint ? paint.startTime : NaN,
+      const timeline = performance.getEntriesByType('resource').filter((r) => r.responseEnd <= tTitle)
+                         .map((r) => [new URL(r.name).pathname, r.startTime, r.responseStart, r.responseEnd]);
+      return {title: tTitle, logo: window.tLogo || NaN, paint: paint ? paint.startTime : NaN, timeline,
               files: [...new Set([nav ? new URL(nav.name).pathname : '/', ...done])]};
     })()`);
-    const result = {title: at.title, paint: at.paint,
+    const result = {title: at.title, logo: at.logo, paint: at.paint,
                     titleBytes: at.files.reduce((n, f) => n + brotliSize(f), 0), titleFiles: at.files.length,
-                    titleList: at.files};
+                    titleList: at.files, timeline: at.timeline};
     if (playThrough) {
       const tap = async (x, y) => {
         const p = designToCss(viewport, x, y);
@@ -160,10 +165,15 @@ try {
       const m = (k) => median(results.map((r) => r[k]));
       const parts = [`ratio ${ratio}`, `link ${link === 'fast' ? 'unthrottled' : link + ' Mbps'}`,
                      `first title frame ${s(m('title'))}`, `first visible pixel ${s(m('paint'))}`,
+                     `logo's first frame ${s(m('logo'))}`,
                      `bytes before the title ${mb(m('titleBytes'))} (${m('titleFiles')} files)`];
       if (link === 'fast') parts.push(`bytes for a play-through ${mb(m('playBytes'))} (${m('playFiles')} files)`);
       console.log(parts.join(' | '));
       console.log(`  before the title: ${results[0].titleList.join(' ')}`);
+      // --timeline: when each file of the first visit was asked for, began and ended (ms).
+      if (argv.includes('--timeline'))
+        for (const [path, start, first, end] of results[0].timeline)
+          console.log(`    ${path} ${start.toFixed(0)} ${first.toFixed(0)} ${end.toFixed(0)}`);
     }
   }
 } finally {
