@@ -71,6 +71,9 @@
       }
     }
     canvas.style.display = 'none';
+    // Nothing is loading any more: the bar would say otherwise.
+    const loadingScreen = document.getElementById('loading');
+    if (loadingScreen) loadingScreen.className = '';
     messageBox.classList.add('fatal');
     showMessage(text, 0);
     console.log('hoopstreak: ' + text);
@@ -431,6 +434,7 @@
   // Watches the game from the page's frames: the loading screen gives way at the logo's first frame, the
   // rest is fetched once the title shows, and a screen that waits for a package shows the bar.
   function watchGame() {
+    if (failed) return;  // the message says what happened; nothing loads any more
     const state = Number((window.hoopstreakQuery('state').match(/^state (\d+)/) || [])[1]);
     if (loading && loading.className === 'boot' && state >= kLogoStart) setLoading('');
     if (!assets.rest && state >= kTitleStart) {

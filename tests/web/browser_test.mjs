@@ -321,6 +321,8 @@ test('offline the installed page still starts; without WebGL, WebAssembly or sto
       await page.waitUntil("document.getElementById('message').classList.contains('shown')", 20000, 'a message');
       assert.match(await page.eval("document.getElementById('message').textContent"), text);
       assert.equal(await page.eval("getComputedStyle(document.getElementById('canvas')).display"), 'none');
+      // Seen: the loading screen, drawn over the message until it was hidden, is gone.
+      assert.equal(await page.eval("getComputedStyle(document.getElementById('loading')).display"), 'none');
       writeFileSync(join(outDir, name + '.png'), await page.screenshot());
       assert.deepEqual(page.errors, []);
     } finally {
