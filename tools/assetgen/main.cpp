@@ -67,12 +67,9 @@ ImageFormat formatOf(const std::string& file) {
     return file.ends_with(".jpg") ? ImageFormat::Jpg : ImageFormat::Png;
 }
 
-// The denser a set, the smaller each pixel on screen, so its JPEGs can give up some quality: at these a
-// background at 2x or 3x still comes closer to the drawing (PSNR) than the 1x one does at 92, for about a
-// quarter fewer bytes.
-int jpegQuality(int density) {
-    return density <= 1 ? 92 : density == 2 ? 85 : 80;
-}
+// Every set's JPEGs at one quality. Lower ones at 2x and 3x (85 and 80) saved about a quarter of their
+// bytes but came to 41-45 dB against these, under the 45 dB every reduced picture is held to.
+constexpr int kJpegQuality = 92;
 
 // Runs work(i) for i in [0, count) on all cores.
 template <class Work>
@@ -210,7 +207,7 @@ std::vector<std::unique_ptr<Canvas>> makeAll(const std::vector<ImageJob>& images
         } else {
             double psnr = 0;
             if (writeJpeg(straightPixels(canvas->surface(), ImageFormat::Jpg), out + "/" + file,
-                          jpegQuality(r.density), &psnr, &why))
+                          kJpegQuality, &psnr, &why))
                 report.addJpeg(file, psnr);
             else
                 failures.add(file, why);
