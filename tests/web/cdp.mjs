@@ -45,6 +45,8 @@ export function designToCss(viewport, x, y) {
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+const kProtocolTimeoutMs = 150000;
+
 function withTimeout(promise, ms, what) {
   let timer;
   return Promise.race([promise, new Promise((_, reject) => {
@@ -78,11 +80,14 @@ class Connection {
       ws.addEventListener('error', () => reject(new Error('cannot connect to ' + url)));
     });
   }
-  send(method, params = {}, timeoutMs = 30000) {
+  // Long: on a loaded two-core machine the software GL of headless Chromium presents a frame (and takes the
+  // next touch) tens of seconds late after a run of stepped frames; the tests are not about that.
+  send(method, params = {}, timeoutMs = kProtocolTimeoutMs) {
     const id = this.nextId++;
     const p = new Promise((resolve, reject) => this.pending.set(id, {resolve, reject, method}));
     this.ws.send(JSON.stringify({id, method, params}));
-    return withTimeout(p, timeoutMs, method);
+    // An input event's kind in the message: which of a gesture's events the browser did not take.
+    return withTimeout(p, timeoutMs, params.type ? `${method} ${params.type}` : method);
   }
   on(listener) {
     this.listeners.push(listener);
@@ -136,7 +141,7 @@ export class Page {
   async beforeScripts(source) {
     await this.conn.send('Page.addScriptToEvaluateOnNewDocument', {source});
   }
-  async eval(expression, timeoutMs = 30000) {
+  async eval(expression, timeoutMs = kProtocolTimeoutMs) {
     const r = await this.conn.send('Runtime.evaluate', {expression, returnByValue: true, awaitPromise: true},
                                    timeoutMs);
     if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description}`);
