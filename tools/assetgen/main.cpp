@@ -206,8 +206,8 @@ std::vector<std::unique_ptr<Canvas>> makeAll(const std::vector<ImageJob>& images
                 failures.add(file, why);
         } else {
             double psnr = 0;
-            if (writeJpeg(straightPixels(canvas->surface(), ImageFormat::Jpg), out + "/" + file,
-                          kJpegQuality, &psnr, &why))
+            if (writeJpeg(straightPixels(canvas->surface(), ImageFormat::Jpg), out + "/" + file, kJpegQuality,
+                          &psnr, &why))
                 report.addJpeg(file, psnr);
             else
                 failures.add(file, why);
