@@ -6,6 +6,7 @@
   const params = new URLSearchParams(location.search);
   const driving = params.has('drive');
   const canvas = document.getElementById('canvas');
+  const loading = document.getElementById('loading');
   const messageBox = document.getElementById('message');
   let messageTimer = 0;
 
@@ -72,8 +73,7 @@
     }
     canvas.style.display = 'none';
     // Nothing is loading any more: the bar would say otherwise.
-    const loadingScreen = document.getElementById('loading');
-    if (loadingScreen) loadingScreen.className = '';
+    if (loading) loading.className = '';
     messageBox.classList.add('fatal');
     showMessage(text, 0);
     console.log('hoopstreak: ' + text);
@@ -297,7 +297,6 @@
 
   // The build's files and packages (pack.mjs puts them in front of this script).
   const build = window.hoopstreakBuild;
-  const loading = document.getElementById('loading');
   const loadingBar = document.getElementById('loading-bar');
   // fetched: packages asked for; written: those whose files are in; started: main has told the game what
   // to expect, so arrivals are told too.

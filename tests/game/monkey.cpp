@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "app/bot.h"
@@ -507,6 +508,7 @@ bool Monkey::recover() {
             --wait;
         } else if (!director()->isInTransition()) {
             engine::Node* button = nullptr;
+            std::optional<Vec2> at;  // where to tap, when it is not a button's centre
             using R = data::ResultTag;
             switch (state_) {
                 case S::FLOW_GAME_PLAY:
@@ -530,17 +532,15 @@ bool Monkey::recover() {
                     // The whole screen closes it. There is a message a medal, all with one tag, and the
                     // first may not be the one shown: tap whether or not a message is found, so a screen
                     // showing none still fails here.
-                    queue(TouchPhase::Began, 0, Vec2(kWidth * 0.5f, kHeight * 0.5f));
-                    queue(TouchPhase::Ended, 0, Vec2(kWidth * 0.5f, kHeight * 0.5f));
-                    wait = 24;
+                    at = Vec2(kWidth * 0.5f, kHeight * 0.5f);
                     break;
                 default:
                     break;
             }
-            if (button && shown(button)) {
-                const Vec2 at = worldPosition(button);
-                queue(TouchPhase::Began, 0, at);
-                queue(TouchPhase::Ended, 0, at);
+            if (!at && button && shown(button)) at = worldPosition(button);
+            if (at) {
+                queue(TouchPhase::Began, 0, *at);
+                queue(TouchPhase::Ended, 0, *at);
                 wait = 24;  // the tremble
             }
         }

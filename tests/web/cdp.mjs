@@ -45,6 +45,9 @@ export function designToCss(viewport, x, y) {
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Long: on a loaded two-core machine the software GL of headless Chromium presents a frame (and takes the
+// next touch, or a screenshot) tens of seconds late after a run of stepped frames; the tests are not about
+// that.
 const kProtocolTimeoutMs = 150000;
 
 function withTimeout(promise, ms, what) {
@@ -80,8 +83,6 @@ class Connection {
       ws.addEventListener('error', () => reject(new Error('cannot connect to ' + url)));
     });
   }
-  // Long: on a loaded two-core machine the software GL of headless Chromium presents a frame (and takes the
-  // next touch) tens of seconds late after a run of stepped frames; the tests are not about that.
   send(method, params = {}, timeoutMs = kProtocolTimeoutMs) {
     const id = this.nextId++;
     const p = new Promise((resolve, reject) => this.pending.set(id, {resolve, reject, method}));
@@ -160,8 +161,7 @@ export class Page {
     this.conn.close();
   }
   async screenshot() {
-    // A loaded machine's software GL can take long over a frame; the test is not about that.
-    const r = await this.conn.send('Page.captureScreenshot', {format: 'png'}, 120000);
+    const r = await this.conn.send('Page.captureScreenshot', {format: 'png'});
     return Buffer.from(r.data, 'base64');
   }
   // A finger down and up at a CSS pixel, through the browser's real touch input.

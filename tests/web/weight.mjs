@@ -84,10 +84,11 @@ async function serveLikeWebSh() {
 // --- one cold visit ----------------------------------------------------------------------------------
 
 const kSceneTitle = "hoopstreakQuery('scene').startsWith('scene TitleScene')";
-// Built: past its prepare state (10), which it keeps while its package is on the way; it draws from here.
+const kState = "Number((hoopstreakQuery('state').match(/^state (\\d+)/) || [0, 0])[1])";
 // The logo's first live state (2): its picture is in and it draws.
-const kLogoStarted = "Number((hoopstreakQuery('state').match(/^state (\\d+)/) || [0, 0])[1]) >= 2";
-const kTitleBuilt = `${kSceneTitle} && Number(hoopstreakQuery('state').match(/^state (\\d+)/)[1]) >= 11`;
+const kLogoStarted = `${kState} >= 2`;
+// Built: past its prepare state (10), which it keeps while its package is on the way; it draws from here.
+const kTitleBuilt = `${kSceneTitle} && ${kState} >= 11`;
 
 async function visit(server, ratio, link, playThrough) {
   const profile = mkdtempSync(join(tmpdir(), 'hoopstreak-weight-'));
