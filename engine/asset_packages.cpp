@@ -13,6 +13,7 @@ AssetPackages* AssetPackages::getInstance() {
 
 void AssetPackages::expect(const std::string& group) {
     pending_.insert(group);
+    AudioEngine::getInstance()->setFilesMayCome(true);
 }
 
 void AssetPackages::arrived(const std::string& group) {
@@ -20,8 +21,10 @@ void AssetPackages::arrived(const std::string& group) {
     // New files on disk: copies looked for before (a denser one for a sprite the game enlarges) may be
     // there now.
     TextureCache::getInstance()->forgetFileDensities();
-    // The title's music may have been asked for before it came.
-    AudioEngine::getInstance()->retryMissingMusic();
+    // Sounds asked for before they came: the title's music starts, effects are preloaded.
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->setFilesMayCome(!pending_.empty());
+    audio->filesArrived();
     log("assets: \"%s\" is here", group.c_str());
 }
 
@@ -40,6 +43,7 @@ bool AssetPackages::readyFor(int key) {
 
 void AssetPackages::reset() {
     pending_.clear();
+    AudioEngine::getInstance()->setFilesMayCome(false);
     gates_.clear();
     waiting_ = false;
 }

@@ -122,13 +122,16 @@ void AudioEngine::end() {
     preloadedMusic_.clear();
     preloadedEffects_.clear();
     reportedMissing_.clear();
+    awaitedMusic_.clear();
+    awaitedEffects_.clear();
     journal_.clear();
 }
 
-std::string AudioEngine::resolve(const std::string& file) {
+std::string AudioEngine::resolve(const std::string& file, bool mayWait) {
     FileUtils* files = FileUtils::getInstance();
     std::string path = files->fullPathForFilename(file);
     if (!file.empty() && files->isFileExist(path)) return path;
+    if (mayWait && filesMayCome_) return "";
     if (reportedMissing_.insert(path).second)
         log("audio: no sound file \"%s\" (%s)", file.c_str(), path.c_str());
     return "";
@@ -151,13 +154,14 @@ void AudioEngine::refreshMusic() {
 
 void AudioEngine::preloadMusic(const std::string& file) {
     record("preloadMusic(" + quoted(file) + ")");
-    std::string path = resolve(file);
+    std::string path = resolve(file, true);
+    if (path.empty() && filesMayCome_) awaitedMusic_.insert(file);
     if (!path.empty() && backend_->preloadMusic(path)) preloadedMusic_.insert(path);
 }
 
 void AudioEngine::playMusic(const std::string& file, bool loop) {
     record("playMusic(" + quoted(file) + ", loop=" + (loop ? "1" : "0") + ")");
-    std::string path = resolve(file);
+    std::string path = resolve(file, true);
     missingMusic_ = path.empty() ? file : "";
     missingLoop_ = loop;
     bool started = !path.empty() && backend_->playMusic(path, loop);
@@ -180,6 +184,26 @@ void AudioEngine::retryMissingMusic() {
     if (!files->isFileExist(files->fullPathForFilename(missingMusic_))) return;
     const std::string file = missingMusic_;
     playMusic(file, missingLoop_);
+}
+
+void AudioEngine::filesArrived() {
+    retryMissingMusic();
+    const bool settled = !filesMayCome_;
+    auto preload = [&](std::set<std::string>& awaited, std::set<std::string>& preloaded,
+                       bool (AudioBackend::*load)(const std::string&)) {
+        for (auto it = awaited.begin(); it != awaited.end();) {
+            std::string path = resolve(*it, true);  // logged here once nothing more can come
+            if (path.empty() && !settled) {
+                ++it;
+                continue;
+            }
+            if (!path.empty() && (backend_.get()->*load)(path)) preloaded.insert(path);
+            it = awaited.erase(it);
+        }
+    };
+    preload(awaitedMusic_, preloadedMusic_, &AudioBackend::preloadMusic);
+    preload(awaitedEffects_, preloadedEffects_, &AudioBackend::preloadEffect);
+    if (settled && !missingMusic_.empty()) resolve(missingMusic_);  // the track asked for never came
 }
 
 void AudioEngine::stopMusic() {
@@ -217,12 +241,14 @@ void AudioEngine::setMusicVolume(float volume) {
 
 void AudioEngine::preloadEffect(const std::string& file) {
     record("preloadEffect(" + quoted(file) + ")");
-    std::string path = resolve(file);
+    std::string path = resolve(file, true);
+    if (path.empty() && filesMayCome_) awaitedEffects_.insert(file);
     if (!path.empty() && backend_->preloadEffect(path)) preloadedEffects_.insert(path);
 }
 
 void AudioEngine::unloadEffect(const std::string& file) {
     record("unloadEffect(" + quoted(file) + ")");
+    awaitedEffects_.erase(file);
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (preloadedEffects_.erase(path) > 0) backend_->unloadEffect(path);
 }

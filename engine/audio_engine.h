@@ -64,9 +64,13 @@ class AudioEngine {
     const std::string& getCurrentMusic() const { return currentMusic_; }  // the last track started
     void setMusicVolume(float volume);                                    // clamped to 0..1
     float getMusicVolume() const { return musicVolume_; }
-    // A track asked for while its file was not there yet (a web page still fetching it) starts once it is:
-    // the page calls this as its packages arrive. Nothing when that track was stopped or replaced since.
-    void retryMissingMusic();
+    // While the web page still fetches packages, a sound asked for before its file is there waits for it
+    // instead of being reported missing. AssetPackages says whether any is still to come, and calls
+    // filesArrived as each one arrives: a track asked to play starts (unless it was stopped or replaced
+    // since), preloads are made, and once nothing more can come what never came is logged as missing.
+    // Not reset by end(): it mirrors the packages, not the sound.
+    void setFilesMayCome(bool mayCome) { filesMayCome_ = mayCome; }
+    void filesArrived();
 
     // Effects.
     void preloadEffect(const std::string& file);
@@ -90,8 +94,10 @@ class AudioEngine {
     ~AudioEngine();
 
     void useBackend(std::unique_ptr<AudioBackend> backend, bool device);
-    // The full path of a sound file, or "" (and one log line per file) when there is no such file.
-    std::string resolve(const std::string& file);
+    // The full path of a sound file, or "" (and one log line per file) when there is no such file. With
+    // mayWait, a file that may still come with a package is not logged.
+    std::string resolve(const std::string& file, bool mayWait = false);
+    void retryMissingMusic();
     void record(std::string call);
     void refreshMusic();
 
@@ -113,6 +119,9 @@ class AudioEngine {
     std::set<std::string> preloadedMusic_;
     std::set<std::string> preloadedEffects_;
     std::set<std::string> reportedMissing_;
+    std::set<std::string> awaitedMusic_;  // files preloaded before they came, by name
+    std::set<std::string> awaitedEffects_;
+    bool filesMayCome_ = false;
     std::vector<std::string> journal_;
 };
 

@@ -170,7 +170,7 @@ TEST_P(AudioEngineModeTest, MusicAskedForBeforeItsFileCameStartsWhenItsPackageAr
         packages->expect("music");
         audio_->playMusic(c.name, true);
         EXPECT_FALSE(audio_->isMusicPlaying()) << c.name;
-        audio_->retryMissingMusic();  // not there yet: nothing
+        audio_->filesArrived();  // not there yet: nothing
         EXPECT_FALSE(audio_->isMusicPlaying()) << c.name;
         if (between == "stop") audio_->stopMusic();
         if (between == "other") audio_->playMusic("tone.wav", true);
@@ -183,6 +183,36 @@ TEST_P(AudioEngineModeTest, MusicAskedForBeforeItsFileCameStartsWhenItsPackageAr
         }
         audio_->stopMusic();
     }
+    packages->reset();
+}
+
+// The page's boot preloads every sound while most packages are still on their way: those are not
+// missing, and only a file that never came is logged, once the last package is in.
+TEST_P(AudioEngineModeTest, SoundsPreloadedBeforeTheirPackagesAreLoggedOnlyIfTheyNeverCome) {
+    start(GetParam());
+    engine::AssetPackages* packages = engine::AssetPackages::getInstance();
+    packages->reset();
+    packages->expect("music");
+    packages->expect("play");
+    for (const char* name : {"early_bgm.wav", "never_bgm.ogg"})
+        audio_->preloadMusic(name);
+    for (const char* name : {"early_se.wav", "later_se.wav", "never_se.ogg"})
+        audio_->preloadEffect(name);
+    audio_->playMusic("never_bgm.ogg", true);
+    fs::copy_file(dir_ / "tone.wav", dir_ / "early_bgm.wav");
+    fs::copy_file(dir_ / "short.wav", dir_ / "early_se.wav");
+    packages->arrived("music");
+    fs::copy_file(dir_ / "short.wav", dir_ / "later_se.wav");
+    EXPECT_EQ(engine::countLog("no sound file"), 0);
+    packages->arrived("play");
+    for (const char* name : {"early_bgm.wav", "early_se.wav", "later_se.wav"})
+        EXPECT_EQ(engine::countLog(name), 0) << name;
+    EXPECT_EQ(engine::countLog("no sound file \"never_bgm.ogg\""), 1);
+    EXPECT_EQ(engine::countLog("no sound file \"never_se.ogg\""), 1);
+    EXPECT_NE(audio_->playEffect("later_se.wav"), 0u);
+    // Nothing expected any more: a missing file is reported at once, as on the desktop.
+    audio_->preloadEffect("gone_se.ogg");
+    EXPECT_EQ(engine::countLog("gone_se.ogg"), 1);
     packages->reset();
 }
 
