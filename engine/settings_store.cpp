@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -209,6 +210,43 @@ class SettingsStore::Db {
         return true;
     }
 
+    bool keepCopy(const std::string& label) {
+        if (values_.empty() || path_ == kMemory || path_.empty()) return true;
+        const std::string target = freeName(path_ + "." + label + "-" + timeStamp());
+        sqlite3* copy = nullptr;
+        int rc = sqlite3_open_v2(target.c_str(), &copy,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        if (rc == SQLITE_OK)
+            rc =
+                sqlite3_exec(copy,
+                             "PRAGMA synchronous=FULL; BEGIN; CREATE TABLE settings(key TEXT PRIMARY KEY NOT "
+                             "NULL, value TEXT NOT NULL)",
+                             nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(copy, "INSERT INTO settings VALUES(?1, ?2)", -1, &insert, nullptr);
+        for (auto it = values_.begin(); rc == SQLITE_OK && it != values_.end(); ++it) {
+            bindKey(insert, it->first);
+            sqlite3_bind_text(insert, 2, it->second.data(), static_cast<int>(it->second.size()),
+                              SQLITE_STATIC);
+            rc = step(insert);
+        }
+        sqlite3_finalize(insert);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "COMMIT", nullptr, nullptr, nullptr);
+        const std::string why = copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
+        sqlite3_close_v2(copy);
+        if (rc != SQLITE_OK) {
+            std::error_code ec;
+            for (const char* suffix : {"", "-journal"})
+                fs::remove(target + suffix, ec);
+            log("settings: cannot keep a copy of \"%s\" at \"%s\" (%s)", path_.c_str(), target.c_str(),
+                why.c_str());
+            return false;
+        }
+        log("settings: kept a copy of \"%s\" at \"%s\"", path_.c_str(), target.c_str());
+        return true;
+    }
+
     void retryIfDue() {
         if (saving() || lockedOut_ || !open_) return;
         if (std::chrono::steady_clock::now() - lastTry_ < retryInterval) return;
@@ -231,8 +269,10 @@ class SettingsStore::Db {
         return lstat(path.c_str(), &st) == 0;
     }
 
-    // Words for the player; the log line has SQLite's own.
-    static std::string reasonFor(int rc, const std::string& why) {
+    // Words for the player; the log line has SQLite's own. A full disk shows to SQLite as an I/O error
+    // where the write-ahead log's index cannot grow.
+    std::string reasonFor(int rc, const std::string& why) const {
+        if ((rc & 0xff) == SQLITE_IOERR && diskIsFull()) return "the disk is full";
         switch (rc & 0xff) {
             case SQLITE_FULL:
                 return "the disk is full";
@@ -248,6 +288,12 @@ class SettingsStore::Db {
         }
     }
     std::string reasonFor(const std::string& why) const { return reasonFor(lastRc_, why); }
+
+    bool diskIsFull() const {
+        struct statvfs fs {};
+        const std::string dir = fs::path(path_).parent_path().string();
+        return statvfs(dir.empty() ? "." : dir.c_str(), &fs) == 0 && fs.f_bavail == 0;
+    }
 
     void notSaving(const std::string& reason, const std::string& why) {
         if (reason == reason_) return;
@@ -428,13 +474,21 @@ class SettingsStore::Db {
         // Nothing there, or no file: nothing to show, and nothing to keep from being overwritten.
         if (stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
         sqlite3* db = nullptr;
-        int rc = readRowsFrom(path_.c_str(), 0, &db);
-        if (rc != SQLITE_OK && !exists(path_ + "-shm")) {
-            // A write-ahead-log file cannot be read in a folder where its shared index cannot be made,
-            // except as immutable, which reads the main file alone.
+        int rc = readRowsFrom(path_.c_str(), 0, false, &db);
+        if (rc != SQLITE_OK) {
+            // The shared index of a write-ahead log cannot be made or grown (a full disk, or what a failed
+            // open left of it): read with the index in this process's memory, the log included. This copy
+            // holds the lock file, so no other copy shares the file meanwhile.
             sqlite3_close_v2(db);
             db = nullptr;
-            rc = readRowsFrom(("file:" + uriPath(path_) + "?immutable=1").c_str(), SQLITE_OPEN_URI, &db);
+            rc = readRowsFrom(path_.c_str(), 0, true, &db);
+        }
+        if (rc != SQLITE_OK) {
+            // A folder where not even the log can be opened: immutable reads the main file alone.
+            sqlite3_close_v2(db);
+            db = nullptr;
+            rc = readRowsFrom(("file:" + uriPath(path_) + "?immutable=1").c_str(), SQLITE_OPEN_URI, false,
+                              &db);
             struct stat wal {};
             if (rc == SQLITE_OK && stat((path_ + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) {
                 // Its last commits are in the log, unread: writing over them later could lose them.
@@ -459,10 +513,13 @@ class SettingsStore::Db {
     }
 
     // Opens a file read-only and checks that its rows can all be read.
-    static int readRowsFrom(const char* name, int flags, sqlite3** db) {
+    static int readRowsFrom(const char* name, int flags, bool exclusive, sqlite3** db) {
         int rc = sqlite3_open_v2(name, db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | flags, nullptr);
         if (rc != SQLITE_OK) return rc;
         sqlite3_busy_timeout(*db, 500);
+        if (exclusive &&
+            (rc = sqlite3_exec(*db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK)
+            return rc;
         sqlite3_stmt* s = nullptr;
         rc = sqlite3_prepare_v2(*db, "SELECT key, value FROM settings", -1, &s, nullptr);
         if (rc != SQLITE_OK) return rc;
@@ -520,8 +577,8 @@ class SettingsStore::Db {
         return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
     }
 
-    // An empty database is ours to fill; one with tables must hold our table as we make it. Sets `why` when
-    // it is someone else's.
+    // An empty database is ours to fill; one with tables must hold our table, with at least our columns.
+    // Sets `why` when it is someone else's.
     int checkSchema(std::string& why) {
         std::string tables;
         int rc = queryText("SELECT count(*) FROM sqlite_master", tables);
@@ -540,7 +597,8 @@ class SettingsStore::Db {
         }
         sqlite3_finalize(info);
         if (rc != SQLITE_DONE) return rc;
-        if (!(key && value && columns == 2)) why = "it holds other tables than the settings";
+        // A newer build may add columns (and tables): its rows are still ours to read and write.
+        if (!(key && value && columns >= 2)) why = "it holds other tables than the settings";
         return SQLITE_OK;
     }
 
@@ -584,16 +642,25 @@ class SettingsStore::Db {
 
     // Renames the file and its companions to "<path>.broken-<time>"; the new name, or "" when the main
     // file could not be renamed.
-    static std::string moveAside(const std::string& path) {
+    static std::string timeStamp() {
         std::time_t now = std::time(nullptr);
         std::tm tm{};
         localtime_r(&now, &tm);
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-        std::string base = path + ".broken-" + stamp;
+        return stamp;
+    }
+
+    // `base`, or `base` with "-N" added where something is there already.
+    static std::string freeName(const std::string& base) {
         std::string target = base;
         for (int n = 1; exists(target) || exists(target + "-wal"); ++n)
             target = base + "-" + std::to_string(n);
+        return target;
+    }
+
+    static std::string moveAside(const std::string& path) {
+        const std::string target = freeName(path + ".broken-" + timeStamp());
         std::error_code ec;
         fs::rename(path, target, ec);
         if (ec) return "";
@@ -675,6 +742,10 @@ void SettingsStore::retryIfDue() {
 }
 void SettingsStore::setRetryInterval(double seconds) {
     db_->retryInterval = std::chrono::duration<double>(seconds);
+}
+
+bool SettingsStore::keepCopy(const std::string& label) {
+    return db().keepCopy(label);
 }
 
 bool SettingsStore::getStoredText(std::string_view key, std::string& text) {

@@ -89,6 +89,11 @@ class SettingsStore {
     void setRetryInterval(double seconds);
     static constexpr double kRetrySeconds = 2.0;
 
+    // Writes every value held to a new file "<file>.<label>-<time>" beside the store's, for a step that
+    // is about to overwrite them. True when the copy is on disk, or when there is nothing to copy (no
+    // value, or a store in memory by choice); false, logged, when it could not be written.
+    bool keepCopy(const std::string& label);
+
     // The text stored under a key, for the automation driver's `save` command; false when missing.
     bool getStoredText(std::string_view key, std::string& text);
 

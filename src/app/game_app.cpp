@@ -6,6 +6,7 @@
 #include "data/data_key.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "engine/texture.h"
@@ -20,6 +21,35 @@ namespace {
 
 engine::RefPtr<lib::GameSaveInitialiser> makeGameInitialiser() {
     return data::InitSaveData::create();
+}
+
+// A stored version is a plain decimal number; anything else ("-1", "abc", "") was not written by a build
+// of this game, so no step may take it for an old store and reset what it holds.
+bool isKnownVersionText(const std::string& text) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// The version the upgrade is to start from: the stored one, or one that runs no step when the stored text
+// is not a version, or when what the steps would overwrite cannot first be kept as a copy.
+int versionToUpgrade(int version) {
+    constexpr int kLeaveAlone = data::InitSaveData::VERSION;
+    engine::SettingsStore* store = engine::SettingsStore::getInstance();
+    std::string text;
+    if (store->getStoredText(data::CommonDataKey::DATAKEY_INT_VERSION, text) && !isKnownVersionText(text)) {
+        engine::log(
+            "save: the stored version \"%s\" is not one this game wrote; the saved data is left as it is",
+            text.c_str());
+        return kLeaveAlone;
+    }
+    const bool resets = data::ConstData::INIT_DEBUG != 0 || version < data::InitSaveData::VERSION;
+    if (resets && !store->keepCopy("before-upgrade")) {
+        engine::log("save: no copy of the saved data could be kept; it is not upgraded");
+        return kLeaveAlone;
+    }
+    return version;
 }
 
 }  // namespace
@@ -90,7 +120,7 @@ void BootLayer::updateGame(float) {
     d->setDepthTest(false);
     d->setProjection(engine::Projection::_2D);
 
-    int version = getRead()->readIntegerData(data::CommonDataKey::DATAKEY_INT_VERSION);
+    int version = versionToUpgrade(getRead()->readIntegerData(data::CommonDataKey::DATAKEY_INT_VERSION));
     engine::RefPtr<lib::InitBaseSaveData> initialiser = lib::InitBaseSaveData::create();
     if (initialiser) {
         addChild(initialiser.get());

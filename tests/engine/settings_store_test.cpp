@@ -339,6 +339,59 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const ::testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });
 
+// A newer build's save may carry more columns and tables: its values are read, never moved aside, and
+// written where our rows allow it.
+TEST_F(SettingsStoreTest, ASaveFromANewerBuildKeepsItsDataAndIsNotMovedAside) {
+    struct Case {
+        const char* name;
+        const char* column;
+        bool writable;
+    } cases[] = {
+        {"an extra column with a default", "changed INTEGER DEFAULT 0", true},
+        {"an extra column that needs a value", "changed INTEGER NOT NULL", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const std::string sql = std::string(
+                                    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value TEXT "
+                                    "NOT NULL, ") +
+                                c.column +
+                                ");"
+                                "INSERT INTO settings VALUES('best', '3', 1), ('runs', '13', 1);"
+                                "CREATE TABLE runs(id INTEGER PRIMARY KEY, count INTEGER);"
+                                "INSERT INTO runs(count) VALUES(3);";
+        makeForeignDatabase(path_, sql.c_str());
+        engine::clearLogs();
+        EXPECT_TRUE(store_.open(path_));
+        EXPECT_EQ(store_.getIntegerForKey("best"), 3);
+        EXPECT_EQ(store_.getIntegerForKey("runs"), 13);
+        store_.setIntegerForKey("runs", 14);
+        EXPECT_EQ(store_.flush(), c.writable);
+        EXPECT_EQ(store_.isSaving(), c.writable);
+        EXPECT_EQ(store_.getIntegerForKey("runs"), 14);
+        store_.close();
+        EXPECT_TRUE(filesStartingWith(dir_, std::string(SettingsStore::kFileName) + ".broken-").empty());
+        EXPECT_EQ(engine::countLog("moved it"), 0);
+
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* q = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db,
+                                     "SELECT (SELECT value FROM settings WHERE key = 'runs'), (SELECT "
+                                     "count FROM runs), (SELECT changed FROM settings WHERE key = 'best')",
+                                     -1, &q, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), c.writable ? "14" : "13");
+        EXPECT_EQ(sqlite3_column_int(q, 1), 3);
+        EXPECT_EQ(sqlite3_column_int(q, 2), 1);
+        sqlite3_finalize(q);
+        sqlite3_close(db);
+    }
+}
+
 TEST_F(SettingsStoreTest, CompanionFilesMoveAsideWithTheBrokenFile) {
     writeBytes(path_, std::string(4096, '\x5a'));
     writeBytes(path_ + "-wal", "old log");
@@ -470,6 +523,66 @@ TEST_F(SettingsStoreTest, AFullDiskAtLaunchLeavesNoHalfMadeFilesAndTheStoreIsMad
     store_.close();
     ASSERT_TRUE(store_.open(path));
     EXPECT_EQ(store_.getIntegerForKey("MyVersionInfo"), 100);
+}
+
+// Saved progress on a disk that is full when the game starts: shown, and written once there is room,
+// whether the last session closed cleanly or was killed with commits still in its log.
+TEST_F(SettingsStoreTest, AFullDiskAtLaunchShowsTheSavedValuesAndWritesThemOnceThereIsRoom) {
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed with a log" : "closed cleanly");
+        ScratchMount disk = ScratchMount::tmpfs(256 * 1024);
+        SKIP_UNLESS_MOUNTED(disk);
+        const std::string path = (disk.path() / SettingsStore::kFileName).string();
+        ASSERT_TRUE(store_.open(path));
+        store_.setIntegerForKey("best", 3);
+        store_.setIntegerForKey("total", 7);
+        store_.setIntegerForKey("runs", 13);
+        ASSERT_TRUE(store_.flush());
+        if (killed) {
+            store_.close();
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                engine::setLogToStderr(false);
+                SettingsStore child;
+                if (!child.open(path)) _exit(2);
+                child.setIntegerForKey("runs", 14);
+                if (!child.flush()) _exit(3);
+                raise(SIGKILL);
+                _exit(4);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            ASSERT_TRUE(fs::exists(path + "-wal"));
+        }
+        store_.close();
+        const int runs = killed ? 14 : 13;
+
+        disk.fill();
+        engine::clearLogs();
+        store_.open(path);  // a log and its index that are there already may still open for writing
+        EXPECT_EQ(store_.getIntegerForKey("best"), 3);
+        EXPECT_EQ(store_.getIntegerForKey("total"), 7);
+        EXPECT_EQ(store_.getIntegerForKey("runs"), runs);
+        EXPECT_EQ(engine::countLog("starting from nothing"), 0);
+        store_.setIntegerForKey("runs", runs + 1);
+        store_.setStringForKey("long", std::string(64 * 1024, 'x'));  // needs new pages
+        EXPECT_FALSE(store_.flush());
+        EXPECT_EQ(store_.getNotSavingReason(), "the disk is full");
+
+        disk.unfill();
+        store_.setRetryInterval(0);
+        store_.retryIfDue();
+        store_.flush();
+        EXPECT_TRUE(store_.isSaving());
+        store_.close();
+        ASSERT_TRUE(store_.open(path));
+        EXPECT_EQ(store_.getIntegerForKey("best"), 3);
+        EXPECT_EQ(store_.getIntegerForKey("runs"), runs + 1);
+        store_.close();
+        store_.setRetryInterval(SettingsStore::kRetrySeconds);
+    }
 }
 
 // Another program writing the file (its lock held past the store's wait): the commit waits for later.

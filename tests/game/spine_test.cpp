@@ -141,6 +141,49 @@ TEST_F(SpineTest, UpgradeRunsTheStepsBelowTheStoredVersionAndResetsPerLaunchValu
     }
 }
 
+// A version that no build wrote is not taken for an old store; an old store is copied before its reset.
+TEST_F(SpineTest, AnOddVersionLeavesTheSaveAloneAndAResetKeepsACopyFirst) {
+    struct Case {
+        const char* version;  // stored text; nullptr: none
+        bool reset;
+    } cases[] = {{"-1", false}, {"abc", false},         {"", false}, {"12abc", false},
+                 {" 7", false}, {"99999999999", false}, {"5", true}, {nullptr, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version ? c.version : "(none)");
+        shutdown();
+        std::filesystem::remove_all(dataDir_);
+        launch();
+        auto* s = store();
+        if (c.version) s->setStringForKey(CK::DATAKEY_INT_VERSION, c.version);
+        s->setIntegerForKey(K::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_STREAK, 3);
+        s->setIntegerForKey(K::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_NUM, 7);
+        s->setIntegerForKey(K::DATAKEY_INT_PLAYERDATA_PLAY_NUM, 13);
+        s->flush();
+        step();
+        EXPECT_EQ(s->getIntegerForKey(K::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_STREAK), c.reset ? 0 : 3);
+        EXPECT_EQ(s->getIntegerForKey(K::DATAKEY_INT_PLAYERDATA_PLAY_NUM), c.reset ? 0 : 13);
+        std::string stored;
+        EXPECT_EQ(s->getStoredText(CK::DATAKEY_INT_VERSION, stored), c.reset || c.version != nullptr);
+        if (!c.reset) {
+            EXPECT_EQ(stored, c.version);
+        }
+        EXPECT_EQ(s->getIntegerForKey(K::DATAKEY_INT_BRIDGE_GOAL_PAGE), 1);  // per-launch values still reset
+
+        std::vector<std::filesystem::path> copies;
+        for (const auto& e : std::filesystem::directory_iterator(dataDir_))
+            if (e.path().filename().string().find(".before-upgrade-") != std::string::npos)
+                copies.push_back(e.path());
+        ASSERT_EQ(copies.size(), c.reset ? 1u : 0u);
+        if (c.reset) {
+            engine::SettingsStore copy;
+            ASSERT_TRUE(copy.open(copies[0].string()));
+            EXPECT_EQ(copy.getIntegerForKey(K::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_STREAK), 3);
+            EXPECT_EQ(copy.getIntegerForKey(K::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_NUM), 7);
+            EXPECT_EQ(copy.getIntegerForKey(K::DATAKEY_INT_PLAYERDATA_PLAY_NUM), 13);
+        }
+    }
+}
+
 TEST_F(SpineTest, DebugSettingThreeStartsFreshAndMarksEveryGoalNew) {
     store()->setIntegerForKey(CK::DATAKEY_INT_VERSION, 100);
     store()->setIntegerForKey(K::DATAKEY_INT_PLAYERDATA_PLAY_NUM, 7);
