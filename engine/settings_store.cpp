@@ -8,19 +8,26 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <condition_variable>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/file_utils.h"
 #include "engine/float_text.h"
@@ -90,10 +97,30 @@ std::string settingsFloatToText(float value) {
 #endif
 }
 
-// The values in memory, and the SQLite file they are committed to.
+using Values = std::map<std::string, std::string, std::less<>>;
+using Changes = std::map<std::string, std::optional<std::string>, std::less<>>;  // no value: deleted
+
+// The SQLite file and a copy of every value it is to hold. Opened and closed on the game's thread; while
+// the store runs, only the writer touches it.
 class SettingsStore::Db {
   public:
     ~Db() { close(); }
+
+    const Values& values() const { return values_; }
+    bool lockedOut() const { return lockedOut_; }
+    // Sets made on the game's thread since the last batch, to be committed with the next commit.
+    void apply(Changes&& changes) {
+        for (auto& [key, value] : changes) {
+            if (value)
+                values_[key] = *value;
+            else if (auto it = values_.find(key); it != values_.end())
+                values_.erase(it);
+            dirty_[key] = std::move(value);
+        }
+    }
+    // Log lines of a writer thread wait for the game's thread to print them: the log is not shared.
+    void deferLogs(bool defer) { defer_ = defer; }
+    std::vector<std::string> takeNotes() { return std::exchange(notes_, {}); }
 
     bool isOpen() const { return open_; }
     const std::string& path() const { return path_; }
@@ -146,31 +173,12 @@ class SettingsStore::Db {
         lockedOut_ = haveLoaded_ = fullWrite_ = false;
     }
 
-    bool get(std::string_view key, std::string& out) const {
-        auto it = values_.find(key);
-        if (it == values_.end()) return false;
-        out = it->second;
-        return true;
-    }
-
-    void set(const std::string& key, const std::string& value) {
-        values_[key] = value;
-        dirty_[key] = value;
-    }
-
-    void erase(const std::string& key) {
-        auto it = values_.find(key);
-        if (it != values_.end()) values_.erase(it);
-        dirty_[key] = std::nullopt;
-    }
-
     bool commit() {
         if (path_ == kMemory || path_.empty()) {
             dirty_.clear();
             return true;
         }
         if (dirty_.empty() && !fullWrite_ && saving()) return true;
-        lastTry_ = std::chrono::steady_clock::now();
         if (lockedOut_) return false;
         std::string why;
         if (db_ && !stillOurs()) {
@@ -210,7 +218,8 @@ class SettingsStore::Db {
         return true;
     }
 
-    bool keepCopy(const std::string& label) {
+    // Runs on the game's thread beside the writer: it reads nothing of the writer's.
+    static bool keepCopy(const std::string& path_, const Values& values_, const std::string& label) {
         if (values_.empty() || path_ == kMemory || path_.empty()) return true;
         const std::string target = freeName(path_ + "." + label + "-" + timeStamp());
         sqlite3* copy = nullptr;
@@ -239,25 +248,30 @@ class SettingsStore::Db {
             std::error_code ec;
             for (const char* suffix : {"", "-journal"})
                 fs::remove(target + suffix, ec);
-            log("settings: cannot keep a copy of \"%s\" at \"%s\" (%s)", path_.c_str(), target.c_str(),
-                why.c_str());
+            engine::log("settings: cannot keep a copy of \"%s\" at \"%s\" (%s)", path_.c_str(),
+                        target.c_str(), why.c_str());
             return false;
         }
-        log("settings: kept a copy of \"%s\" at \"%s\"", path_.c_str(), target.c_str());
+        engine::log("settings: kept a copy of \"%s\" at \"%s\"", path_.c_str(), target.c_str());
         return true;
     }
 
-    void retryIfDue() {
-        if (saving() || lockedOut_ || !open_) return;
-        if (std::chrono::steady_clock::now() - lastTry_ < retryInterval) return;
-        commit();
-    }
-
     uint64_t commits = 0;  // transactions committed with something in them
-    std::chrono::duration<double> retryInterval{kRetrySeconds};
 
   private:
     enum class Outcome { Ok, Unreadable, Unusable };
+
+    void log(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        va_list args;
+        va_start(args, format);
+        char buf[1024];
+        std::vsnprintf(buf, sizeof buf, format, args);
+        va_end(args);
+        if (defer_)
+            notes_.emplace_back(buf);
+        else
+            engine::log("%s", buf);
+    }
 
     static bool isDamage(int rc) {
         rc &= 0xff;
@@ -675,9 +689,11 @@ class SettingsStore::Db {
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     }
 
-    // Everything readable, and what changed since the last commit (no value: deleted).
-    std::map<std::string, std::string, std::less<>> values_;
-    std::map<std::string, std::optional<std::string>, std::less<>> dirty_;
+    // Everything the file is to hold, and what changed since the last commit.
+    Values values_;
+    Changes dirty_;
+    bool defer_ = false;
+    std::vector<std::string> notes_;
     bool open_ = false;
     std::string path_;
     std::string reason_;      // why not saving; "" while saving
@@ -688,7 +704,6 @@ class SettingsStore::Db {
     ino_t ino_ = 0, loadedIno_ = 0;
     int lastRc_ = SQLITE_OK;
     int lockFd_ = -1;
-    std::chrono::steady_clock::time_point lastTry_{};
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
@@ -697,73 +712,304 @@ class SettingsStore::Db {
     sqlite3_stmt* commit_ = nullptr;
 };
 
+// What the game's thread holds: every value, the sets since the last flush, and what it last heard of the
+// writer. Flushes go to the writer as batches, committed in order, one transaction or more at a time, so
+// a slow disk never holds a frame; a flush() that must know the outcome waits for its batch.
+class SettingsStore::Front {
+  public:
+    ~Front() { close(); }
+
+    bool isOpen() const { return open_; }
+    const std::string& path() const { return path_; }
+    bool inMemory() const { return inMemory_; }
+    const std::string& reason() const { return reason_; }
+    uint64_t commits() const { return commits_; }
+
+    bool open(const std::string& path) {
+        close();
+        const bool ok = db_.open(path);
+        open_ = true;
+        path_ = path;
+        inMemory_ = db_.inMemory();
+        values_ = db_.values();
+        batch_.clear();
+        reason_ = db_.reason();
+        commits_ = db_.commits;
+        lockedOut_ = db_.lockedOut();
+        start();
+        return ok;
+    }
+
+    void close() {
+        if (!open_) return;
+        submit(std::exchange(batch_, {}));
+        stop();
+        db_.close();
+        values_.clear();
+        open_ = false;
+        path_.clear();
+        reason_.clear();
+        commits_ = 0;
+        inMemory_ = true;
+        lockedOut_ = false;
+    }
+
+    bool get(std::string_view key, std::string& out) const {
+        auto it = values_.find(key);
+        if (it == values_.end()) return false;
+        out = it->second;
+        return true;
+    }
+    void set(const std::string& key, const std::string& value) {
+        values_[key] = value;
+        batch_[key] = value;
+    }
+    void erase(const std::string& key) {
+        if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+        batch_[key] = std::nullopt;
+    }
+
+    // Hands the sets to the writer and returns at once.
+    void flushLater() {
+        if (batch_.empty()) return;
+        submit(std::exchange(batch_, {}));
+    }
+
+    // Hands the sets to the writer (or asks it to try again when it cannot save) and waits for them.
+    bool flush() {
+        hear();
+        if (batch_.empty() && reason_.empty() && done_ == queued_) return true;
+        const uint64_t seq = submit(std::exchange(batch_, {}));
+        wait(seq, std::chrono::hours(24));
+        return reason_.empty();
+    }
+
+    void waitForWrites() { wait(queued_, std::chrono::hours(24)); }
+
+    bool writesInFlight() {
+        hear();
+        return done_ != queued_;
+    }
+
+    // Once a frame: what the writer did; a retry when due; and a short wait for writes in flight, so a
+    // disk that keeps up has the frame's writes on it before the next frame begins.
+    void frameTick() {
+        if (!open_) return;
+        hear();
+        if (!reason_.empty() && !lockedOut_ && done_ == queued_ &&
+            std::chrono::steady_clock::now() - lastSubmit_ >= retryInterval)
+            submit({});
+        if (done_ != queued_) wait(queued_, frameWait);
+    }
+
+    bool keepCopy(const std::string& label) const { return Db::keepCopy(path_, values_, label); }
+
+    std::chrono::duration<double> retryInterval{kRetrySeconds};
+    std::chrono::duration<double> frameWait{kFrameWaitSeconds};
+
+  private:
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable wake, finished;
+        std::vector<Changes> queue;
+        uint64_t done = 0;  // batches committed or tried
+        bool stop = false;
+        std::string reason;
+        uint64_t commits = 0;
+        std::vector<std::string> notes;
+    };
+
+    uint64_t submit(Changes&& batch) {
+        lastSubmit_ = std::chrono::steady_clock::now();
+        const uint64_t seq = ++queued_;
+        if (!thread_.joinable()) {
+            // No writer thread (the page has none): the commit happens here and now.
+            db_.apply(std::move(batch));
+            db_.commit();
+            std::lock_guard<std::mutex> lock(shared_.mutex);
+            publish(seq);
+        } else {
+            std::lock_guard<std::mutex> lock(shared_.mutex);
+            shared_.queue.push_back(std::move(batch));
+            shared_.wake.notify_one();
+        }
+        return seq;
+    }
+
+    // With the shared lock held: what the file side did, for hear().
+    void publish(uint64_t seq) {
+        shared_.done = seq;
+        if (shared_.reason != db_.reason()) shared_.reason = db_.reason();
+        shared_.commits = db_.commits;
+        for (std::string& line : db_.takeNotes())
+            shared_.notes.push_back(std::move(line));
+        heard_.store(false, std::memory_order_release);
+        shared_.finished.notify_all();
+    }
+
+    // Takes in what the writer published since the last look; nothing to lock when it published nothing.
+    void hear() {
+        if (heard_.exchange(true, std::memory_order_acquire)) return;
+        std::vector<std::string> notes;
+        {
+            std::lock_guard<std::mutex> lock(shared_.mutex);
+            done_ = shared_.done;
+            if (reason_ != shared_.reason) reason_ = shared_.reason;
+            commits_ = shared_.commits;
+            notes.swap(shared_.notes);
+        }
+        for (const std::string& line : notes)
+            engine::log("%s", line.c_str());
+    }
+
+    template <class Duration>
+    void wait(uint64_t seq, Duration limit) {
+        {
+            std::unique_lock<std::mutex> lock(shared_.mutex);
+            shared_.finished.wait_for(lock, limit, [&] { return shared_.done >= seq; });
+        }
+        heard_.store(false, std::memory_order_relaxed);
+        hear();
+    }
+
+    void start() {
+#ifndef __EMSCRIPTEN__
+        shared_.stop = false;
+        db_.deferLogs(true);
+        thread_ = std::thread([this] { run(); });
+#endif
+    }
+
+    // Commits every batch handed over so far, then ends the thread.
+    void stop() {
+        if (thread_.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(shared_.mutex);
+                shared_.stop = true;
+                shared_.wake.notify_one();
+            }
+            thread_.join();
+            db_.deferLogs(false);
+        }
+        heard_.store(false, std::memory_order_relaxed);
+        hear();
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> lock(shared_.mutex);
+        for (;;) {
+            shared_.wake.wait(lock, [&] { return shared_.stop || !shared_.queue.empty(); });
+            if (shared_.queue.empty()) return;
+            std::vector<Changes> batches = std::move(shared_.queue);
+            shared_.queue.clear();
+            const uint64_t seq = shared_.done + batches.size();
+            lock.unlock();
+            // Batches that waited together go in one transaction: each lands whole either way.
+            for (Changes& batch : batches)
+                db_.apply(std::move(batch));
+            db_.commit();
+            lock.lock();
+            publish(seq);
+        }
+    }
+
+    Db db_;
+    Shared shared_;
+    std::thread thread_;
+    std::atomic<bool> heard_{true};
+
+    bool open_ = false;
+    bool inMemory_ = true;
+    bool lockedOut_ = false;
+    std::string path_;
+    Values values_;
+    Changes batch_;
+    uint64_t queued_ = 0;  // batches handed to the writer
+    uint64_t done_ = 0;    // of them, committed or tried, as last heard
+    std::string reason_;
+    uint64_t commits_ = 0;
+    std::chrono::steady_clock::time_point lastSubmit_{};
+};
+
 SettingsStore* SettingsStore::getInstance() {
     static SettingsStore instance;
     return &instance;
 }
 
-SettingsStore::SettingsStore() : db_(std::make_unique<Db>()) {}
+SettingsStore::SettingsStore() : front_(std::make_unique<Front>()) {}
 SettingsStore::~SettingsStore() = default;
 
-SettingsStore::Db& SettingsStore::db() {
-    if (!db_->isOpen()) openDefault();
-    return *db_;
+SettingsStore::Front& SettingsStore::front() {
+    if (!front_->isOpen()) openDefault();
+    return *front_;
 }
 
 bool SettingsStore::open(const std::string& path) {
-    return db_->open(path);
+    return front_->open(path);
 }
 bool SettingsStore::openDefault() {
     const std::string& dir = FileUtils::getInstance()->getWritablePath();
     if (dir.empty()) {
         log("settings: no data directory is set; keeping settings in memory");
-        db_->open(kMemory);
+        front_->open(kMemory);
         return false;
     }
-    return db_->open((fs::path(dir) / kFileName).string());
+    return front_->open((fs::path(dir) / kFileName).string());
 }
 void SettingsStore::close() {
-    db_->close();
+    front_->close();
 }
 const std::string& SettingsStore::getPath() const {
-    return db_->path();
+    return front_->path();
 }
 bool SettingsStore::isInMemory() const {
-    return db_->inMemory();
+    return front_->inMemory();
 }
 bool SettingsStore::isSaving() const {
-    return db_->saving();
+    return front_->reason().empty();
 }
 const std::string& SettingsStore::getNotSavingReason() const {
-    return db_->reason();
+    return front_->reason();
 }
 void SettingsStore::retryIfDue() {
-    db_->retryIfDue();
+    front_->frameTick();
 }
 void SettingsStore::setRetryInterval(double seconds) {
-    db_->retryInterval = std::chrono::duration<double>(seconds);
+    front_->retryInterval = std::chrono::duration<double>(seconds);
+}
+void SettingsStore::setFrameWait(double seconds) {
+    front_->frameWait = std::chrono::duration<double>(seconds);
 }
 
 bool SettingsStore::keepCopy(const std::string& label) {
-    return db().keepCopy(label);
+    return front().keepCopy(label);
 }
 
 bool SettingsStore::getStoredText(std::string_view key, std::string& text) {
-    return db().get(key, text);
+    return front().get(key, text);
 }
 bool SettingsStore::hasKey(std::string_view key) {
     std::string ignored;
-    return db().get(key, ignored);
+    return front().get(key, ignored);
 }
 void SettingsStore::deleteKey(const std::string& key) {
-    db().erase(key);
+    front().erase(key);
 }
 bool SettingsStore::flush() {
-    return db().commit();
+    return front().flush();
+}
+void SettingsStore::flushLater() {
+    front().flushLater();
+}
+void SettingsStore::waitForWrites() {
+    if (front_->isOpen()) front_->waitForWrites();
+}
+bool SettingsStore::hasWritesInFlight() {
+    return front_->isOpen() && front_->writesInFlight();
 }
 
 uint64_t SettingsStore::getCommitCount() {
-    return db().commits;
+    return front().commits();
 }
 
 int32_t SettingsStore::getIntegerForKey(std::string_view key) {
@@ -771,41 +1017,41 @@ int32_t SettingsStore::getIntegerForKey(std::string_view key) {
 }
 int32_t SettingsStore::getIntegerForKey(std::string_view key, int32_t defaultValue) {
     std::string text;
-    return db().get(key, text) ? settingsTextToInteger(text) : defaultValue;
+    return front().get(key, text) ? settingsTextToInteger(text) : defaultValue;
 }
 float SettingsStore::getFloatForKey(std::string_view key) {
     return getFloatForKey(key, 0.0f);
 }
 float SettingsStore::getFloatForKey(std::string_view key, float defaultValue) {
     std::string text;
-    return db().get(key, text) ? settingsTextToFloat(text) : defaultValue;
+    return front().get(key, text) ? settingsTextToFloat(text) : defaultValue;
 }
 std::string SettingsStore::getStringForKey(std::string_view key) {
     return getStringForKey(key, std::string());
 }
 std::string SettingsStore::getStringForKey(std::string_view key, const std::string& defaultValue) {
     std::string text;
-    return db().get(key, text) ? text : defaultValue;
+    return front().get(key, text) ? text : defaultValue;
 }
 bool SettingsStore::getBoolForKey(std::string_view key) {
     return getBoolForKey(key, false);
 }
 bool SettingsStore::getBoolForKey(std::string_view key, bool defaultValue) {
     std::string text;
-    return db().get(key, text) ? settingsTextToBool(text) : defaultValue;
+    return front().get(key, text) ? settingsTextToBool(text) : defaultValue;
 }
 
 void SettingsStore::setIntegerForKey(const std::string& key, int32_t value) {
-    db().set(key, std::to_string(value));
+    front().set(key, std::to_string(value));
 }
 void SettingsStore::setFloatForKey(const std::string& key, float value) {
-    db().set(key, settingsFloatToText(value));
+    front().set(key, settingsFloatToText(value));
 }
 void SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
-    db().set(key, value);
+    front().set(key, value);
 }
 void SettingsStore::setBoolForKey(const std::string& key, bool value) {
-    db().set(key, value ? "true" : "false");
+    front().set(key, value ? "true" : "false");
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // The key-value settings store: typed values by text key, kept as text in an SQLite file in the data
 // directory. Every value is also held in memory: reads never touch the disk, and what was written stays
-// readable whatever the disk does. Sets collect until flush() commits them in one transaction, so what was
-// flushed survives a crash or a power cut and what was not may be lost. A commit that fails (a full disk,
+// readable whatever the disk does. Sets collect until a flush commits them in one transaction, so what was
+// committed survives a crash or a power cut and what was not may be lost. Commits run on a writer thread
+// (on the page, where there is none, at once). A commit that fails (a full disk,
 // a read-only data directory) keeps the sets pending for the next flush and the periodic retry, and the
 // store reports that progress is not being saved until a commit works again.
 //
@@ -57,9 +58,17 @@ class SettingsStore {
     bool hasKey(std::string_view key);
     void deleteKey(const std::string& key);
 
-    // Commits the sets made since the last flush; false when they could not be (they stay pending). Checks
-    // first that the file is still the one opened, and makes it again with every value when it is gone.
+    // Commits the sets made since the last flush and waits for the outcome; false when they could not be
+    // (they stay pending). Checks first that the file is still the one opened, and makes it again with
+    // every value when it is gone.
     bool flush();
+    // The same commit without waiting for it: the sets go to the writer thread, which commits batches in
+    // order (each one whole), so a slow disk holds no frame. Reads see the sets at once either way.
+    void flushLater();
+    // Waits until every batch handed over so far is committed, or its commit has failed.
+    void waitForWrites();
+    // A batch handed over is not committed (nor failed) yet.
+    bool hasWritesInFlight();
     // Commits that wrote something, since the store was opened.
     uint64_t getCommitCount();
 
@@ -83,11 +92,15 @@ class SettingsStore {
     bool isSaving() const;
     // Why progress is not being saved, for the player ("" while saving).
     const std::string& getNotSavingReason() const;
-    // Tries to open or commit again when saving failed, at most once a retry interval; nothing otherwise.
-    // The frame loop calls it.
+    // The frame loop's call, once a frame: takes in what the writer did, tries to commit again when saving
+    // failed (at most once a retry interval), and waits a few milliseconds at most for writes in flight,
+    // so that on a disk that keeps up a frame's writes are on it before the next frame.
     void retryIfDue();
     void setRetryInterval(double seconds);
     static constexpr double kRetrySeconds = 2.0;
+    // The most a frame waits for writes in flight (tests that count frames may wait for all of them).
+    void setFrameWait(double seconds);
+    static constexpr double kFrameWaitSeconds = 0.006;
 
     // Writes every value held to a new file "<file>.<label>-<time>" beside the store's, for a step that
     // is about to overwrite them. True when the copy is on disk, or when there is nothing to copy (no
@@ -99,8 +112,9 @@ class SettingsStore {
 
   private:
     class Db;
-    Db& db();
-    std::unique_ptr<Db> db_;
+    class Front;
+    Front& front();
+    std::unique_ptr<Front> front_;
 };
 
 // The parse rules above, exposed for the tests and for code that holds such text.

@@ -3,6 +3,7 @@
 #include "data/data_key.h"
 #include "engine/action.h"
 #include "engine/log.h"
+#include "engine/settings_store.h"
 #include "engine/sprite.h"
 #include "game/game_tags.h"
 #include "gamedata/goal_keeper.h"
@@ -44,8 +45,9 @@ bool ResultGoalUpdateHandler::isUpdateCondition(gamedata::GameDataGoalKeeper* ke
 }
 
 void ResultGoalUpdateHandler::updateGame(float) {
-    // Never before the run's totals are stored.
+    // Never before the run's totals are stored, and on the disk (or their commit has failed).
     if (!isStateRegister() || !isAllConfirmEnd()) return;
+    if (engine::SettingsStore::getInstance()->hasWritesInFlight()) return;
     auto* keeper = findInScene<gamedata::GameDataGoalKeeper>(data::GameDataTag::GAMEDATA_CLASS_KEEPER_GOAL);
     if (!keeper) {
         engine::log("result: no goal keeper in the scene; goals are not updated after this run");

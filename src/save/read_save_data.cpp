@@ -141,12 +141,14 @@ WriteSaveData::Batch::Batch() {
     ++batchDepth_;
 }
 
+// The commit goes to the store's writer: a slow disk holds no frame, and the frame's end waits a little
+// for it, so on a disk that keeps up the write is on it before the next frame.
 WriteSaveData::Batch::~Batch() {
-    if (--batchDepth_ == 0) store()->flush();
+    if (--batchDepth_ == 0) store()->flushLater();
 }
 
 void WriteSaveData::commit() {
-    if (batchDepth_ == 0) store()->flush();
+    if (batchDepth_ == 0) store()->flushLater();
 }
 
 WriteSaveData* WriteSaveData::init() {

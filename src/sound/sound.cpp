@@ -58,7 +58,7 @@ void Sound::playBGM(const std::string& name, bool loop, float pitch) {
         audio()->playMusic(file, loop);
         engine::SettingsStore* store = engine::SettingsStore::getInstance();
         store->setStringForKey(data::CommonDataKey::DATAKEY_STR_RESUME_BGM_NAME, name);
-        store->flush();
+        store->flushLater();
     } else {
         audio()->setMusicVolume(kMusicVolume);
         audio()->resumeMusic();

@@ -50,6 +50,7 @@ class SettingsStoreTest : public ::testing::Test {
     void SetUp() override {
         path_ = (dir_ / SettingsStore::kFileName).string();
         engine::clearLogs();
+        store_.setFrameWait(3600);  // a retry asked for is done when retryIfDue returns
     }
     void TearDown() override { store_.close(); }
 
@@ -445,6 +446,7 @@ TEST_F(SettingsStoreTest, ASecondCopyReadsTheValuesButNeverWrites) {
     EXPECT_TRUE(store_.flush());
     store_.close();  // the first copy quits: the second still does not write its older figures
     second.setRetryInterval(0);
+    second.setFrameWait(3600);
     second.retryIfDue();
     EXPECT_FALSE(second.flush());
     second.close();

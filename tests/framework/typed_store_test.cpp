@@ -99,6 +99,7 @@ TEST_F(TypedStoreTest, AChangedWriteIsOnDiskEvenIfTheProcessIsKilledRightAfter) 
         w.writeStringData("DKTypeStringName", "ボール");
         engine::SettingsStore::getInstance()->setIntegerForKey("DKTypeIntegerUnflushed",
                                                                1);  // no flush: may be lost
+        engine::SettingsStore::getInstance()->retryIfDue();  // the frame's end: the writes are committed
     }));
     EXPECT_EQ(store()->getIntegerForKey("DKTypeIntegerPlayerDataPlayNum"), 77);
     EXPECT_EQ(store()->getStringForKey("DKTypeStringName"), "ボール");
@@ -118,8 +119,10 @@ TEST_F(TypedStoreTest, ABatchOfWritesCommitsOnceWhenTheOutermostEndsAndNotAtAllI
         EXPECT_EQ(store()->getIntegerForKey("DKTypeIntegerPlayerDataPlayNum"),
                   5);  // reads see pending writes
     }
+    store()->waitForWrites();
     EXPECT_EQ(store()->getCommitCount(), commits + 1);
     w.writeIntegerData("DKTypeIntegerPlayerDataPlayNum", 6);  // no batch: its own commit
+    store()->waitForWrites();
     EXPECT_EQ(store()->getCommitCount(), commits + 2);
 
     ASSERT_TRUE(killedWhile([&w] {

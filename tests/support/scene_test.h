@@ -17,6 +17,11 @@ namespace testing_support {
 
 class SceneTest : public ::testing::Test {
   protected:
+    // Frames counted by a test end with their writes committed, however slow the machine's disk: a
+    // result's goal update waits for the totals' commit, and it must not move to a later frame here.
+    SceneTest() { store()->setFrameWait(3600); }
+    ~SceneTest() override { store()->setFrameWait(engine::SettingsStore::kFrameWaitSeconds); }
+
     void touch(engine::TouchPhase phase, float x, float y, int id = 0) {
         director()->getTouchDispatcher()->queue(phase, id, engine::Vec2(x, y));
     }
