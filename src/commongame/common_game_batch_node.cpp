@@ -9,18 +9,25 @@ struct Strip {
     const char* file;
     int cellWidth;
     int cellHeight;
+    int plusCell;
+    int minusCell;
 };
+
+// The game's strips hold "0123456789+- "; the result's put the point first, "0123456789.+-", so their signs
+// sit one cell further right.
+constexpr int kGamePlus = 10, kGameMinus = 11;
+constexpr int kResultPlus = 11, kResultMinus = 12;
 
 // Kind k is row k - 1.
 constexpr Strip kStrips[CommonGameBatchNode::KIND_COUNT] = {
     {"number_game_time.png", CommonGameBatchNode::BATCH_NODE_GAME_TIME_WIDTH,
-     CommonGameBatchNode::BATCH_NODE_GAME_TIME_HEIGHT},
+     CommonGameBatchNode::BATCH_NODE_GAME_TIME_HEIGHT, kGamePlus, kGameMinus},
     {"number_result_time.png", CommonGameBatchNode::BATCH_NODE_RESULT_TIME_WIDTH,
-     CommonGameBatchNode::BATCH_NODE_RESULT_TIME_HEIGHT},
+     CommonGameBatchNode::BATCH_NODE_RESULT_TIME_HEIGHT, kResultPlus, kResultMinus},
     {"number_result_score.png", CommonGameBatchNode::BATCH_NODE_RESULT_SCORE_WIDTH,
-     CommonGameBatchNode::BATCH_NODE_RESULT_SCORE_HEIGHT},
+     CommonGameBatchNode::BATCH_NODE_RESULT_SCORE_HEIGHT, kResultPlus, kResultMinus},
     {"number_game_score.png", CommonGameBatchNode::BATCH_NODE_GAME_SCORE_WIDTH,
-     CommonGameBatchNode::BATCH_NODE_GAME_SCORE_HEIGHT},
+     CommonGameBatchNode::BATCH_NODE_GAME_SCORE_HEIGHT, kGamePlus, kGameMinus},
 };
 
 }  // namespace
@@ -48,7 +55,7 @@ void CommonGameBatchNode::changeBatchNode(int kind) {
     engine::SpriteBatchNode* batch = getBatchNodeOfKind(kind);
     if (!batch) return;
     const Strip& s = kStrips[kind - 1];
-    changeBatchNodeValue(batch, s.cellWidth, s.cellHeight, kind);
+    changeBatchNodeValue(batch, s.cellWidth, s.cellHeight, kind, s.plusCell, s.minusCell);
 }
 
 engine::SpriteBatchNode* CommonGameBatchNode::getBatchNodeOfKind(int kind) const {

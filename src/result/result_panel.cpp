@@ -25,12 +25,19 @@ using data::State;
 
 namespace {
 
-void makeText(BaseTextSprite* t, int tag, int digitKind, engine::Vec2 at) {
+// From each count's right end to 4 short of where its caption on back_result ends (SHOTS, BEST, RUNS
+// PLAYED): a longer count is drawn smaller in the same place.
+constexpr float kRunRoom = 240.0f;    // three of the run's large digits at full size
+constexpr float kBestRoom = 351.0f;   // ten digits
+constexpr float kPlaysRoom = 204.0f;  // six digits
+
+void makeText(BaseTextSprite* t, int tag, int digitKind, engine::Vec2 at, float room) {
     t->initTag(tag);
     engine::RefPtr<commongame::CommonGameBatchNode> digits = commongame::CommonGameBatchNode::create();
     t->setBatchNode(digits.get(), digitKind);
     t->addCmpString("0123456789.+-");
     if (auto* text = t->getTextSprite()) text->setTextAlign(lib::tool::TextSprite::TEXT_ALIGN_RIGHT);
+    t->setFitWidth(room);
     t->setPosition(at);
     t->addEnableState(State::FLOW_GAME_RESULT);
 }
@@ -45,6 +52,14 @@ int addToCount(int count, int add, const char* key) {
     return static_cast<int>(sum);
 }
 
+// A stored count below nothing (only a damaged store holds one) counts from nothing again.
+int readCount(lib::SingletonReadSaveData* read, const char* key) {
+    const int count = read->readIntegerData(key);
+    if (count >= 0) return count;
+    engine::log("result: %s %d is not a count; counted from 0", key, count);
+    return 0;
+}
+
 RunRecord readRunRecord(lib::SingletonReadSaveData* read) {
     RunRecord r;
     r.run = read->readIntegerData(DataKey::DATAKEY_INT_BRIDGE_SHOT_SUCCESS_STREAK);
@@ -53,10 +68,10 @@ RunRecord readRunRecord(lib::SingletonReadSaveData* read) {
         engine::log("result: run count %d is not a count; 0 is added to the total", r.run);
         r.run = 0;
     }
-    r.total = addToCount(read->readIntegerData(DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_NUM), r.run,
+    r.total = addToCount(readCount(read, DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_NUM), r.run,
                          DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_NUM);
     r.previousBest = read->readIntegerData(DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_STREAK);
-    r.plays = addToCount(read->readIntegerData(DataKey::DATAKEY_INT_PLAYERDATA_PLAY_NUM), 1,
+    r.plays = addToCount(readCount(read, DataKey::DATAKEY_INT_PLAYERDATA_PLAY_NUM), 1,
                          DataKey::DATAKEY_INT_PLAYERDATA_PLAY_NUM);
     return r;
 }
@@ -116,7 +131,7 @@ void ResultGoalButton::executeContent() {
 bool ResultClearTimeText::init() {
     if (!BaseTextSprite::init()) return false;
     makeText(this, ResultTag::RESULT_CLASS_TEXT_CLEAR_TIME, 2,
-             {getDisplayEndWidth() - 115.0f, getDisplayEndHeight() - 210.0f});
+             {getDisplayEndWidth() - 115.0f, getDisplayEndHeight() - 210.0f}, kRunRoom);
     addConfirm(data::GameConstData::CONFIRM_RESULT);
     schedule(&ResultClearTimeText::updateGame);
     return true;
@@ -157,7 +172,7 @@ void ResultClearTimeText::updateGame(float) {
 bool ResultBestTimeText::init() {
     if (!BaseTextSprite::init()) return false;
     makeText(this, ResultTag::RESULT_CLASS_TEXT_BEST_TIME, 3,
-             {getDisplayEndWidth() - 125.0f, getDisplayEndHeight() - 305.0f});
+             {getDisplayEndWidth() - 125.0f, getDisplayEndHeight() - 305.0f}, kBestRoom);
     schedule(&ResultBestTimeText::updateGame);
     return true;
 }
@@ -204,7 +219,7 @@ void ResultBestTimeText::updateGame(float) {
 bool ResultPlayNumText::init() {
     if (!BaseTextSprite::init()) return false;
     makeText(this, ResultTag::RESULT_CLASS_TEXT_PLAY_NUM, 3,
-             {getDisplayEndWidth() - 125.0f, getDisplayEndHeight() - 368.0f});
+             {getDisplayEndWidth() - 125.0f, getDisplayEndHeight() - 368.0f}, kPlaysRoom);
     addConfirm(data::GameConstData::CONFIRM_RESULT);
     schedule(&ResultPlayNumText::updateGame);
     return true;

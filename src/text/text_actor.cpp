@@ -79,6 +79,24 @@ void BaseTextSprite::updateTextInfo(DATA_KIND kind) {
                 batchNode_->createText(textSprite_, getStringData(), table);
         }
     }
+    fitToWidth();
+}
+
+void BaseTextSprite::setFitWidth(float width) {
+    fitWidth_ = width > 0.0f ? width : 0.0f;
+    if (!textSprite_) return;
+    fitScale_ = textSprite_->getFontScale();
+    fitToWidth();
+}
+
+void BaseTextSprite::fitToWidth() {
+    if (fitWidth_ <= 0.0f || !textSprite_ || textSprite_->getTextCount() == 0) return;
+    // Measured at the full scale each time, so a short value after a long one is full size again.
+    textSprite_->setFontScale(fitScale_);
+    const float width = textSprite_->getTextWidthLength();
+    if (width <= fitWidth_) return;
+    const float k = fitWidth_ / width;
+    textSprite_->setFontScale({fitScale_.x * k, fitScale_.y * k});
 }
 
 void BaseTextSprite::createActionToOut(engine::FiniteTimeAction* sequence) {

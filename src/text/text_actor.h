@@ -62,6 +62,12 @@ class BaseTextSprite : public BaseTextInfo {
     void playInitUpdate(DATA_KIND kind) { initUpdateKind_ = kind; }
     int getInitUpdateKind() const { return initUpdateKind_; }
 
+    // The widest the glyph row may draw, in design units; 0 (the default) sets no limit. A wider row is
+    // scaled down about its anchor until it fits; one that fits keeps the scale the text had when this was
+    // set, so it never grows.
+    void setFitWidth(float width);
+    float getFitWidth() const { return fitWidth_; }
+
     // Rebuilds the glyphs from the number (kind 1) or the string (kind 2).
     void updateTextInfo(DATA_KIND kind);
     void updateTextInfo() { updateTextInfo(DATA_KIND_NUM); }
@@ -77,8 +83,12 @@ class BaseTextSprite : public BaseTextInfo {
     void updateGame(float dt);
 
   private:
+    void fitToWidth();
+
     lib::tool::TextSprite* textSprite_ = nullptr;  // child
     BaseBatchNode* batchNode_ = nullptr;           // child once set
+    float fitWidth_ = 0.0f;
+    engine::Vec2 fitScale_{1.0f, 1.0f};  // the scale a row that fits is drawn at
     int textBatchNodeKind_ = data::INIT_VALUE_INT;
     std::vector<std::string> cmpStrings_;
     int initUpdateKind_ = DATA_KIND_NONE;

@@ -36,9 +36,15 @@ bool BaseBatchNode::createText(TextSprite* text, const std::string& s, const std
 
 void BaseBatchNode::changeBatchNodeValue(engine::SpriteBatchNode* batchNode, int cellWidth, int cellHeight,
                                          int kind) {
+    changeBatchNodeValue(batchNode, cellWidth, cellHeight, kind, text::DelegateBatchNodeCalcNum::CELL_PLUS,
+                         text::DelegateBatchNodeCalcNum::CELL_MINUS);
+}
+
+void BaseBatchNode::changeBatchNodeValue(engine::SpriteBatchNode* batchNode, int cellWidth, int cellHeight,
+                                         int kind, int plusCell, int minusCell) {
     currentKind_ = kind;
     currentBatchNode_ = batchNode;
-    commonInfo_->updateText(batchNode, cellWidth, cellHeight);
+    commonInfo_->updateText(batchNode, cellWidth, cellHeight, plusCell, minusCell);
 }
 
 void BaseBatchNode::updateText(TextSprite* text) {

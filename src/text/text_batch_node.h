@@ -23,6 +23,9 @@ class BaseBatchNode : public engine::Layer {
     virtual void changeBatchNode(int kind) = 0;
 
     void changeBatchNodeValue(engine::SpriteBatchNode* batchNode, int cellWidth, int cellHeight, int kind);
+    // The same for a strip that keeps its plus and minus elsewhere than the numbers' fixed cells.
+    void changeBatchNodeValue(engine::SpriteBatchNode* batchNode, int cellWidth, int cellHeight, int kind,
+                              int plusCell, int minusCell);
     // Selects the text's strip and removes the text's glyphs.
     void updateText(lib::tool::TextSprite* text);
     // Moves a text to another kind, taking its glyphs out of the old strip first.

@@ -50,9 +50,17 @@ engine::RefPtr<DelegateBatchNodeCommonInfo> DelegateBatchNodeCommonInfo::create(
 
 void DelegateBatchNodeCommonInfo::updateText(engine::SpriteBatchNode* batchNode, int cellWidth,
                                              int cellHeight) {
+    updateText(batchNode, cellWidth, cellHeight, DelegateBatchNodeCalcNum::CELL_PLUS,
+               DelegateBatchNodeCalcNum::CELL_MINUS);
+}
+
+void DelegateBatchNodeCommonInfo::updateText(engine::SpriteBatchNode* batchNode, int cellWidth,
+                                             int cellHeight, int plusCell, int minusCell) {
     batchNode_ = batchNode;
     cellWidth_ = cellWidth;
     cellHeight_ = cellHeight;
+    plusCell_ = plusCell;
+    minusCell_ = minusCell;
 }
 
 engine::Sprite* DelegateBatchNodeCommonInfo::createImage(int cell, int count, int place) {
@@ -99,7 +107,8 @@ int DelegateBatchNodeCalcNum::createSign(TextSprite* text, bool show, int value,
     // Never fewer places than the value's own digits, so a caller's short count cannot drop any.
     const int d = std::max({digits, text->getMaxCount(), countDigit(value)});
     if (d >= DelegateBatchNodeCommonInfo::MAX_CELL_COUNT) return 0;  // createNumImages says why
-    engine::Sprite* sprite = commonInfo_->createImage(value < 0 ? CELL_MINUS : CELL_PLUS, d + 1, d);
+    const int cell = value < 0 ? commonInfo_->getMinusCell() : commonInfo_->getPlusCell();
+    engine::Sprite* sprite = commonInfo_->createImage(cell, d + 1, d);
     if (!sprite) return 0;
     text->addSprite(sprite);
     return 1;

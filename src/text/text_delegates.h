@@ -23,8 +23,11 @@ class DelegateBatchNodeCommonInfo : public engine::Layer {
     static engine::RefPtr<DelegateBatchNodeCommonInfo> create();
     std::string getDescription() const override { return "DelegateBatchNodeCommonInfo"; }
 
-    // The strip and its cell size (pixels) used from now on.
+    // The strip and its cell size (pixels) used from now on; its plus and minus are in the cells given, or
+    // in the numbers' fixed cells.
     void updateText(engine::SpriteBatchNode* batchNode, int cellWidth, int cellHeight);
+    void updateText(engine::SpriteBatchNode* batchNode, int cellWidth, int cellHeight, int plusCell,
+                    int minusCell);
     // A sprite of one cell, added to the batch node and placed; null (logged) without a strip or for a cell
     // outside it.
     engine::Sprite* createImage(int cell, int count, int place);
@@ -32,16 +35,21 @@ class DelegateBatchNodeCommonInfo : public engine::Layer {
     engine::SpriteBatchNode* getBatchNode() const { return batchNode_; }
     int getCellWidth() const { return cellWidth_; }
     int getCellHeight() const { return cellHeight_; }
+    int getPlusCell() const { return plusCell_; }
+    int getMinusCell() const { return minusCell_; }
 
   private:
     engine::SpriteBatchNode* batchNode_ = nullptr;  // owned by the façade
     int cellWidth_ = 0;
     int cellHeight_ = 0;
+    int plusCell_ = 0;
+    int minusCell_ = 0;
 };
 
 // Numbers (digits, padding, sign) and times (minutes and seconds, or hours too).
 class DelegateBatchNodeCalcNum : public engine::Layer {
   public:
+    // Where a strip keeps its signs unless its façade says otherwise.
     static constexpr int CELL_PLUS = 10;
     static constexpr int CELL_MINUS = 11;
     static constexpr int CELL_SEPARATOR = 12;
@@ -52,7 +60,8 @@ class DelegateBatchNodeCalcNum : public engine::Layer {
 
     // Decimal digits of |value|, at least 1.
     int countDigit(int value) const;
-    // When `show`, a minus (negative value) or plus one cell left of the padded digits. 1 if drawn, else 0.
+    // When `show`, a minus (negative value) or plus one cell left of the padded digits, cut from the cells
+    // the strip in force keeps them in. 1 if drawn, else 0.
     int createSign(TextSprite* text, bool show, int value, int digits) const;
     // The digits of |value|, padded with zeros to the text's maximum count, right of `signCells` cells.
     void createNumImages(TextSprite* text, int digits, int value, int signCells) const;

@@ -17,6 +17,14 @@ namespace title {
 using data::State;
 using data::TitleTag;
 
+namespace {
+
+// From the best's right end to 4 short of where the BEST caption on back_title ends: six digits fit at full
+// size, longer bests are drawn smaller in the same place.
+constexpr float kBestRoom = 209.0f;
+
+}  // namespace
+
 const std::vector<std::string>& TitleScene::bootImages() {
     static const std::vector<std::string> images = {"back_title.jpg",
                                                     "button_title_start.png",
@@ -146,13 +154,20 @@ bool TitleHighScoreText::init() {
     setBatchNode(digits.get(), 3);
     addCmpString("0123456789.+-");
     if (auto* text = getTextSprite()) text->setTextAlign(lib::tool::TextSprite::TEXT_ALIGN_RIGHT);
+    setFitWidth(kBestRoom);
     playInitUpdate(DATA_KIND_NUM);
     setPosition(getDisplayWidth() * 0.5f + 180.0f, getDisplayHeight() * 0.5f + 54.0f);
     return true;
 }
 
 void TitleHighScoreText::updateInfo(int) {
-    setNumData(getRead()->readIntegerData(data::DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_STREAK));
+    int best = getRead()->readIntegerData(data::DataKey::DATAKEY_INT_PLAYERDATA_SHOT_SUCCESS_STREAK);
+    if (best < 0) {
+        // Only a damaged store holds this; a streak is never below nothing. The stored value is left alone.
+        engine::log("title: best streak %d is not a count; 0 is shown", best);
+        best = 0;
+    }
+    setNumData(best);
     updateTextInfo(DATA_KIND_NUM);
 }
 

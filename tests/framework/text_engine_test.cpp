@@ -16,6 +16,7 @@ using lib::tool::text::DelegateBatchNodeCalcString;
 using lib::tool::text::DelegateBatchNodeCommonInfo;
 
 constexpr int kPlus = 10, kMinus = 11, kSep = 12;
+constexpr int kResultPlus = 11, kResultMinus = 12;  // the result strips put the point before the signs
 
 class TextEngine : public TextFixture {
   protected:
@@ -68,6 +69,25 @@ TEST_F(TextEngine, NumbersDrawDigitsPaddingAndSignInContiguousCells) {
         EXPECT_EQ(text->getTextCount(), 0);
     }
     EXPECT_EQ(facade->getBatchNodeOfKind(1)->getChildrenCount(), 0u);
+}
+
+// The strips' own layouts, as the asset generator draws them: the game's put the signs in cells 10 and 11,
+// the result's (also the title's) put the point first and the signs in 11 and 12.
+TEST_F(TextEngine, SignsAreCutFromTheCellsTheirStripDrawsThemIn) {
+    const char* const tables[] = {nullptr, "0123456789+- ", "0123456789.+-", "0123456789.+-",
+                                  "0123456789+- "};
+    CommonGameBatchNode* facade = makeFacade();
+    for (int kind = 1; kind <= 4; ++kind) {
+        const std::string table = tables[kind];
+        const int w = cellOf(kind).w;
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        TextSprite* text = makeText(kind);
+        ASSERT_TRUE(facade->createText(text, -5));
+        EXPECT_EQ(cells(text, w), (std::vector<int>{static_cast<int>(table.find('-')), 5}));
+        text->setSign(true);
+        ASSERT_TRUE(facade->createText(text, 5));
+        EXPECT_EQ(cells(text, w), (std::vector<int>{static_cast<int>(table.find('+')), 5}));
+    }
 }
 
 struct AlignCase {
@@ -141,8 +161,8 @@ TEST_F(TextEngine, TimeModesDrawPartsWithSeparatorsCentredOnTheAnchor) {
         {"h:mm:ss", 2, 3725, false, {0, 1, kSep, 0, 2, kSep, 0, 5}},
         {"100 hours", 2, 360000, false, {1, 0, 0, kSep, 0, 0, kSep, 0, 0}},
         {"another mode draws nothing", 3, 125, false, {}},
-        {"a negative value is a signed number", 1, -5, false, {kMinus, 5}},
-        {"a text that shows its sign is a signed number", 1, 65, true, {kPlus, 6, 5}},
+        {"a negative value is a signed number", 1, -5, false, {kResultMinus, 5}},
+        {"a text that shows its sign is a signed number", 1, 65, true, {kResultPlus, 6, 5}},
     };
     const float w = static_cast<float>(cellOf(2).w);
     const float between = 10.0f;
