@@ -924,9 +924,34 @@
     }).catch((e) => gameLog('web: no offline copy: ' + e.message));
   }
 
+  // The build a worker keeps, as it says; '' from one that does not answer (a build before it could).
+  function workerVersion(worker) {
+    return new Promise((resolve) => {
+      if (!worker) return resolve('');
+      const channel = new MessageChannel();
+      const timer = setTimeout(() => resolve(''), 5000);
+      channel.port1.onmessage = (m) => {
+        clearTimeout(timer);
+        resolve(String(m.data));
+      };
+      worker.postMessage('hoopstreak-version', [channel.port2]);
+    });
+  }
+
+  // A waiting worker is a new version only if it keeps another build than the one running this page: the
+  // same build registered for another screen's set waits too, and takes over now, with nothing to reload.
   function watchForUpdate(reg) {
-    const offer = () => {
-      if (reg.waiting && navigator.serviceWorker.controller) offerReload(reg.waiting);
+    const offer = async () => {
+      const waiting = reg.waiting, running = navigator.serviceWorker.controller;
+      if (!waiting || !running) return;
+      const [next, now] = await Promise.all([workerVersion(waiting), workerVersion(running)]);
+      if (reg.waiting !== waiting) return;
+      if (next && next === now) {
+        gameLog('web: the offline copy now keeps this screen\'s pictures (' + waiting.scriptURL.split('?')[1] + ')');
+        waiting.postMessage('hoopstreak-take-over');
+      } else {
+        offerReload(waiting);
+      }
     };
     offer();
     reg.addEventListener('updatefound', () => {
