@@ -1,5 +1,5 @@
-// The settings store's file lives on the page's IndexedDB-backed mount, which keeps nothing by itself:
-// after every commit the page copies the mount to IndexedDB (coalesced, one copy in flight). The page also
+// The settings store's file lives in the page's in-memory folder, which keeps nothing by itself: after
+// every commit the page copies the folder to IndexedDB (coalesced, one copy in flight). The page also
 // hears when the store stops or starts saving again, to show the same note it shows when IndexedDB is
 // refused.
 #pragma once

@@ -66,7 +66,8 @@ cmake --build "$root/build-web" -j "$jobs"
 echo "web: built $site in $(($(date +%s) - start)) s" >&2
 
 if [ "$mode" = test ]; then
-  # Two chains side by side (given four cores or more), of about the same length: Chromium's play-through; Firefox's and WebKit's
+  # Two chains side by side (given four cores or more), of about the same length: Chromium's play-through
+  # and its saves under a hostile browser store; Firefox's and WebKit's
   # (each on a virtual display of its own), then Chromium's page checks. Most of their time is the game's
   # own animations, so together they cost little more than one. Node's test runner prints its own
   # summary; the screenshots, consoles and transcripts stay for a look.
@@ -74,7 +75,8 @@ if [ "$mode" = test ]; then
   mkdir -p "$out"
   chromium() {
     node --experimental-websocket "$root/tests/web/browser_test.mjs" "$site" "$root/build/src/hoopstreak" \
-      "$root/build/assets" "$out"
+      "$root/build/assets" "$out" &&
+      node --experimental-websocket "$root/tests/web/saves_test.mjs" "$site" "$out"
   }
   others() {
     node --experimental-websocket "$root/tests/web/firefox_test.mjs" "$site" "$out" &&

@@ -1,6 +1,6 @@
-// The page around the game: capability checks, the saves' IndexedDB mount and its syncs, sound after the
-// first gesture, visibility as background and foreground, touch without scroll or zoom, F11, the
-// service worker, and on a ?drive page the driver's hoopstreakDrive(line).
+// The page around the game: capability checks, the saves (a folder in memory copied to IndexedDB), sound
+// after the first gesture, visibility as background and foreground, touch without scroll or zoom, F11,
+// the service worker, and on a ?drive page the driver's hoopstreakDrive(line).
 'use strict';
 (function () {
   const params = new URLSearchParams(location.search);
@@ -128,17 +128,59 @@
     else Module.addRunDependency('hoopstreak-no-webgl');
   }
 
-  // --- saves: the store's file on an IndexedDB-backed mount ------------------------------------------
+  // --- saves: the store's file in memory, copied to IndexedDB ------------------------------------------
 
-  const saves = {usable: true, syncing: false, again: false, warned: false, noted: false, synced: 0};
+  // The game's store lives in the in-memory file system under /save; after every commit the page copies
+  // what changed there to IndexedDB. The database is laid out as emscripten's IDBFS lays it out (named
+  // after the folder, at its version, one store of entries by path with a timestamp index), so what
+  // earlier builds kept still loads.
+  const kDb = {name: '/save', version: 21, store: 'FILE_DATA'};
+  const kSaveDir = '/save';
+  const kCopyTimeoutMs = 10000;  // a copy that has not called back by then is taken as failed
+  const kRetryMs = 2000;         // while copies fail
+  const kBlockedWaitMs = 10000;  // how long the start waits for another tab to let the database go
+  const kLoadTimeoutMs = 30000;  // and for a database that never answers at all
+
+  const saves = {usable: true, syncing: false, again: false, warned: false, noted: false, synced: 0,
+                 failing: false, full: false, retry: 0, blocked: false, whenBlocked: null, gaveUp: false,
+                 db: null, opening: null};
   const kStoredNoteKey = 'hoopstreak-stored-note';
+  const kNotKeptText = 'This browser is not keeping data for this page (a private window, or storage is full ' +
+                       'or blocked). You can play, but progress will not be kept.';
+  const kBlockedText = 'Hoop Streak is waiting for another tab of this game to close before it can load ' +
+                       'your progress.';
+
+  const noteShows = (text) => messageBox.classList.contains('shown') && messageBox.textContent === text;
+  function hideNote(text) {
+    if (!noteShows(text)) return;
+    messageBox.classList.remove('shown', 'sticky');
+    clearTimeout(messageTimer);
+  }
 
   function storageTrouble(why) {
     gameLog('web: saves cannot reach IndexedDB (' + why + ')');
     if (saves.warned) return;
     saves.warned = true;
-    showMessage('This browser is not keeping data for this page (a private window, or storage is full ' +
-                'or blocked). You can play, but progress will not be kept.', 8);
+    showMessage(kNotKeptText, 8);
+  }
+
+  // A store that was saving and now cannot: said until a copy lands again, and then taken back.
+  function copyFailed(why) {
+    if (!saves.failing) gameLog('web: saves cannot reach IndexedDB (' + why + '); trying again every ' +
+                                kRetryMs / 1000 + ' s and at the next commit');
+    saves.failing = true;
+    saves.warned = true;
+    if (!noteShows(kNotKeptText) && !messageBox.classList.contains('fatal') &&
+        !messageBox.classList.contains('sticky')) {
+      showMessage(kNotKeptText, 0);
+      messageBox.classList.add('sticky');
+    }
+  }
+  function copyWorks() {
+    if (!saves.failing) return;
+    saves.failing = false;
+    gameLog('web: saves reach IndexedDB again; all of the progress is written');
+    hideNote(kNotKeptText);
   }
 
   // The flow state of the result screen: the first run's record has just been stored.
@@ -162,58 +204,274 @@
                 'visit: add Hoop Streak to your home screen to keep it.', 7);
   }
 
+  // --- the database connection -----------------------------------------------------------------------
+
+  const errorText = (e) =>
+    (e && (e.name && e.message ? e.name + ': ' + e.message : e.message || e.name)) || String(e);
+
+  function forgetDb(db) {
+    if (saves.db !== db) return;
+    saves.db = null;
+    try {
+      db.close();
+    } catch (e) {
+      // already closed
+    }
+  }
+
+  // One connection, kept; one open at a time. An open held up by another connection (an older build in
+  // another tab that keeps the database at its version) says so and goes on once that one closes.
+  function openDb() {
+    if (saves.db) return Promise.resolve(saves.db);
+    if (saves.opening) return saves.opening;
+    saves.opening = new Promise((resolve, reject) => {
+      const req = indexedDB.open(kDb.name, kDb.version);
+      req.onupgradeneeded = () => {
+        // The game started without the saves: it leaves the database as the other tab had it.
+        if (saves.gaveUp) {
+          req.transaction.abort();
+          return;
+        }
+        const store = req.result.objectStoreNames.contains(kDb.store)
+                        ? req.transaction.objectStore(kDb.store)
+                        : req.result.createObjectStore(kDb.store);
+        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
+      };
+      req.onblocked = () => {
+        if (saves.blocked) return;
+        saves.blocked = true;
+        gameLog('web: another tab of this game holds the saves\' database open at another version; ' +
+                'waiting for it to close');
+        showMessage(kBlockedText, 0);
+        messageBox.classList.add('sticky');
+        if (saves.whenBlocked) saves.whenBlocked();
+      };
+      req.onsuccess = () => {
+        const db = req.result;
+        if (saves.blocked) {
+          saves.blocked = false;
+          gameLog('web: the other tab let the saves\' database go');
+          hideNote(kBlockedText);
+        }
+        // A newer build in another tab asks for the database: let it go rather than hold that tab up.
+        db.onversionchange = () => {
+          gameLog('web: another tab asks for the saves\' database at a new version; this one lets it go');
+          forgetDb(db);
+        };
+        // The browser closed it under the page (the site's data cleared): written again in full.
+        db.onclose = () => {
+          if (saves.db !== db) return;
+          saves.db = null;
+          gameLog('web: the browser closed the saves\' database (its data may have been cleared); ' +
+                  'writing everything again');
+          saves.full = true;
+          syncSaves();
+        };
+        saves.db = db;
+        resolve(db);
+      };
+      req.onerror = (e) => {
+        e.preventDefault();
+        saves.blocked = false;
+        reject(req.error || new Error('the database would not open'));
+      };
+    }).finally(() => {
+      saves.opening = null;
+    });
+    return saves.opening;
+  }
+
+  // --- copies between the folder and the database ----------------------------------------------------
+
+  function localEntries() {
+    const out = new Map();
+    const walk = (dir) => {
+      for (const name of FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const path = dir + '/' + name;
+        const stat = FS.stat(path);
+        if (!FS.isDir(stat.mode) && !FS.isFile(stat.mode)) continue;
+        out.set(path, stat);
+        if (FS.isDir(stat.mode)) walk(path);
+      }
+    };
+    walk(kSaveDir);
+    return out;
+  }
+
+  // What the folder holds that the database does not (every file when `full`), in one transaction: it
+  // lands whole or not at all. The database's own index says what it holds, so a cleared one gets all.
+  function copyToDb(db, full, attempt) {
+    return new Promise((resolve, reject) => {
+      const tx = db.transaction(kDb.store, 'readwrite');  // throws once the connection is closing
+      attempt.tx = tx;
+      tx.oncomplete = () => resolve();
+      tx.onabort = () => reject(tx.error || new Error('the copy was aborted'));
+      const store = tx.objectStore(kDb.store);
+      const held = new Map();
+      store.index('timestamp').openKeyCursor().onsuccess = (e) => {
+        const cursor = e.target.result;
+        if (cursor) {
+          held.set(cursor.primaryKey, cursor.key instanceof Date ? cursor.key.getTime() : NaN);
+          cursor.continue();
+          return;
+        }
+        try {
+          const local = localEntries();
+          for (const [path, stat] of local) {
+            if (!full && held.get(path) === stat.mtime.getTime()) continue;
+            const entry = {timestamp: stat.mtime, mode: stat.mode};
+            if (FS.isFile(stat.mode)) entry.contents = FS.readFile(path);
+            store.put(entry, path);
+          }
+          for (const path of held.keys())
+            if (!local.has(path)) store.delete(path);
+        } catch (err) {
+          reject(err);
+          tx.abort();
+        }
+      };
+    });
+  }
+
+  // A copy with a bound: one that never calls back is given up, its transaction and connection dropped.
+  function copySaves(full) {
+    const attempt = {tx: null};
+    let timer = 0;
+    const late = new Promise((_, reject) => {
+      timer = setTimeout(() => {
+        try {
+          if (attempt.tx) attempt.tx.abort();
+        } catch (e) {
+          // finished meanwhile
+        }
+        if (saves.db && attempt.tx) forgetDb(saves.db);
+        reject(new Error('no answer in ' + kCopyTimeoutMs / 1000 + ' s'));
+      }, kCopyTimeoutMs);
+    });
+    const copy = openDb().then((db) => copyToDb(db, full, attempt));
+    copy.catch(() => {});  // a copy that fails after its bound has been reported already
+    return Promise.race([copy, late]).finally(() => clearTimeout(timer));
+  }
+
+  // The database into the folder, before main: entries by path, so folders come before what they hold.
+  function loadFromDb(db) {
+    return new Promise((resolve, reject) => {
+      const tx = db.transaction(kDb.store, 'readonly');
+      const entries = [];
+      tx.objectStore(kDb.store).openCursor().onsuccess = (e) => {
+        const cursor = e.target.result;
+        if (!cursor) return;
+        entries.push([cursor.primaryKey, cursor.value]);
+        cursor.continue();
+      };
+      tx.onabort = () => reject(tx.error || new Error('reading was aborted'));
+      tx.oncomplete = () => {
+        try {
+          for (const [path, entry] of entries) {
+            const under = typeof path === 'string' && path.startsWith(kSaveDir + '/');
+            if (!under || !entry || typeof entry.mode !== 'number' || !(entry.timestamp instanceof Date)) {
+              gameLog('web: skipping an unreadable saved entry ' + JSON.stringify(String(path)));
+              continue;
+            }
+            if (FS.isDir(entry.mode)) {
+              FS.mkdirTree(path, entry.mode);
+            } else if (FS.isFile(entry.mode) && entry.contents instanceof Uint8Array) {
+              FS.writeFile(path, entry.contents, {canOwn: true});
+              FS.chmod(path, entry.mode);
+            } else {
+              gameLog('web: skipping an unreadable saved entry ' + JSON.stringify(path));
+              continue;
+            }
+            FS.utime(path, entry.timestamp.getTime(), entry.timestamp.getTime());
+          }
+          resolve();
+        } catch (err) {
+          reject(err);
+        }
+      };
+    });
+  }
+
   function syncSaves() {
     if (!saves.usable || !saves.owner) return;
     if (saves.syncing) {  // one in flight; the commits since then go in one more
       saves.again = true;
       return;
     }
+    clearTimeout(saves.retry);
     saves.syncing = true;
-    FS.syncfs(false, (err) => {
+    saves.again = false;
+    const full = saves.full;
+    copySaves(full).then(() => {
       saves.syncing = false;
-      if (err) {
-        storageTrouble(err.message || err);  // the next commit tries again
-      } else {
-        ++saves.synced;
-        progressStored();
-      }
-      if (saves.again) {
-        saves.again = false;
-        syncSaves();
-      }
+      if (full) saves.full = false;
+      ++saves.synced;
+      copyWorks();
+      progressStored();
+      if (saves.again) syncSaves();
+    }, (err) => {
+      saves.syncing = false;
+      // Whatever landed before, the next copy writes all of it: the database may have lost any of it.
+      saves.full = true;
+      copyFailed(errorText(err));
+      saves.retry = setTimeout(syncSaves, kRetryMs);
     });
   }
 
   function lastSync() {  // the tab may be gone a moment later: start one more whatever is in flight
-    if (saves.usable && saves.owner && typeof FS !== 'undefined') FS.syncfs(false, () => {});
+    if (saves.usable && saves.owner && typeof FS !== 'undefined') copySaves(saves.full).catch(() => {});
   }
 
   function mountSaves() {
-    FS.mkdir('/save');
+    FS.mkdir(kSaveDir);
     let done = false;
+    let blockedTimer = 0;
     const loaded = (err) => {
       if (done) return;
       done = true;
+      saves.whenBlocked = null;
+      clearTimeout(blockedTimer);
+      clearTimeout(loadTimer);
       performance.mark('hoopstreak-saves-loaded');
       if (err) {
         saves.usable = false;  // play from memory; never overwrite what IndexedDB may still hold
-        storageTrouble('loading: ' + (err.message || err));
+        saves.gaveUp = true;
+        hideNote(kBlockedText);
+        storageTrouble('loading: ' + errorText(err));
       }
       Module.removeRunDependency('hoopstreak-saves');
     };
     Module.addRunDependency('hoopstreak-saves');
+    const loadTimer = setTimeout(() => loaded(new Error('no answer in ' + kLoadTimeoutMs / 1000 + ' s')),
+                                 kLoadTimeoutMs);
+    // Held up by another tab: the note says so; if that tab never lets go, the game starts from memory.
+    saves.whenBlocked = () => {
+      saves.whenBlocked = null;
+      blockedTimer = setTimeout(() => loaded(new Error('another tab kept the database for ' +
+                                                       kBlockedWaitMs / 1000 + ' s')), kBlockedWaitMs);
+    };
     try {
       if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
-      FS.mount(IDBFS, {}, '/save');
-      FS.syncfs(true, loaded);
+      openDb().then((db) => {
+        if (!done) return loadFromDb(db);
+        forgetDb(db);  // opened after the game started without it: this tab neither reads nor writes it
+      }).then(() => loaded(), (err) => {
+        if (done) {
+          gameLog('web: the other tab let the saves\' database go; this tab plays on from memory (reloading ' +
+                  'the page loads the progress)');
+        }
+        loaded(err);
+      });
     } catch (e) {
       loaded(e);
     }
   }
 
-  // How the saves stand, for tests and curious players.
+  // How the saves stand, for tests and curious players; and a copy now, for tests.
   window.hoopstreakStorage = () => ({usable: saves.usable, owner: saves.owner, syncing: saves.syncing,
-                                     synced: saves.synced});
+                                     synced: saves.synced, failing: saves.failing, blocked: saves.blocked});
+  window.hoopstreakSaveNow = () => copySaves(true);
 
   // --- one tab owns the saves --------------------------------------------------------------------------
 
@@ -666,9 +924,34 @@
     }).catch((e) => gameLog('web: no offline copy: ' + e.message));
   }
 
+  // The build a worker keeps, as it says; '' from one that does not answer (a build before it could).
+  function workerVersion(worker) {
+    return new Promise((resolve) => {
+      if (!worker) return resolve('');
+      const channel = new MessageChannel();
+      const timer = setTimeout(() => resolve(''), 5000);
+      channel.port1.onmessage = (m) => {
+        clearTimeout(timer);
+        resolve(String(m.data));
+      };
+      worker.postMessage('hoopstreak-version', [channel.port2]);
+    });
+  }
+
+  // A waiting worker is a new version only if it keeps another build than the one running this page: the
+  // same build registered for another screen's set waits too, and takes over now, with nothing to reload.
   function watchForUpdate(reg) {
-    const offer = () => {
-      if (reg.waiting && navigator.serviceWorker.controller) offerReload(reg.waiting);
+    const offer = async () => {
+      const waiting = reg.waiting, running = navigator.serviceWorker.controller;
+      if (!waiting || !running) return;
+      const [next, now] = await Promise.all([workerVersion(waiting), workerVersion(running)]);
+      if (reg.waiting !== waiting) return;
+      if (next && next === now) {
+        gameLog('web: the offline copy now keeps this screen\'s pictures (' + waiting.scriptURL.split('?')[1] + ')');
+        waiting.postMessage('hoopstreak-take-over');
+      } else {
+        offerReload(waiting);
+      }
     };
     offer();
     reg.addEventListener('updatefound', () => {

@@ -1,6 +1,7 @@
 // The service worker: keeps this build's files, and the packages of the picture set its page's screen
 // uses, so the game starts and plays offline. Each build has its own cache; a new build's worker waits
-// until the page takes it (the page offers a reload), then the old caches go.
+// until the page takes it (the page offers a reload), then the old caches go. A worker of the same build
+// for another set (a turned phone) is no new build: the page lets it take over at once.
 'use strict';
 const VERSION = '@HOOPSTREAK_SITE_VERSION@';
 const CORE = @HOOPSTREAK_SITE_FILES@;
@@ -19,15 +20,24 @@ self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES.map(request))));
 });
 
+// The page asks which build a waiting worker keeps: one of its own build (another screen's set) is no
+// new version, and takes over without a reload.
 self.addEventListener('message', (event) => {
   if (event.data === 'hoopstreak-take-over') self.skipWaiting();
+  else if (event.data === 'hoopstreak-version' && event.ports[0]) event.ports[0].postMessage(VERSION);
 });
 
+// Other builds' caches go; in this build's own, the other set's packages a worker of this build for
+// another screen put there.
+const keep = new Set(FILES.map((f) => new URL(f, self.location.href).href));
 self.addEventListener('activate', (event) => {
   event.waitUntil(
     caches.keys()
       .then((keys) => Promise.all(keys.filter((k) => k.startsWith('hoopstreak-') && k !== CACHE)
                                       .map((k) => caches.delete(k))))
+      .then(() => caches.open(CACHE))
+      .then((cache) => cache.keys().then((reqs) => Promise.all(reqs.filter((r) => !keep.has(r.url))
+                                                                   .map((r) => cache.delete(r)))))
       .then(() => self.clients.claim()));
 });
 

@@ -351,7 +351,7 @@ test('a commit reaches IndexedDB when the tab closes a moment later; a broken st
     await page.eval(`new Promise((done) => {
       FS.writeFile('/save/settings.sqlite', 'not a database '.repeat(600));
       for (const f of FS.readdir('/save').filter((f) => /-(wal|shm)$/.test(f))) FS.unlink('/save/' + f);
-      FS.syncfs(false, done);
+      hoopstreakSaveNow().then(done);
     })`);
     await page.reload();
     await page.waitUntil('window.hoopstreakReady === true', 60000, 'the game to start again');
