@@ -47,6 +47,19 @@ void BM_SetIntegerAndFlush(benchmark::State& state) {
 }
 BENCHMARK(BM_SetIntegerAndFlush);
 
+// The same write as the game makes it: handed to the writer thread, so the frame pays for the hand-over
+// alone; the commits happen beside it, batches that wait together in one transaction.
+void BM_SetIntegerAndFlushLater(benchmark::State& state) {
+    TempStore t;
+    int32_t n = 0;
+    for (auto _ : state) {
+        t.store.setIntegerForKey("DKTypeIntegerPlayerDataShotTotal", ++n);
+        t.store.flushLater();
+    }
+    t.store.waitForWrites();
+}
+BENCHMARK(BM_SetIntegerAndFlushLater);
+
 // Several sets collected into one flush, as the save initialiser writes its defaults.
 void BM_TwentySetsAndOneFlush(benchmark::State& state) {
     TempStore t;
