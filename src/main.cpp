@@ -137,10 +137,7 @@ int main(int argc, char** argv) {
     if (std::optional<int> exit = parseArgs(argc, argv, a)) return *exit;
 
     app::Runtime runtime(a.options);
-    if (!runtime.open()) {
-        std::fprintf(stderr, "hoopstreak: cannot use the data directory\n");
-        return 1;
-    }
+    runtime.open();
     if (a.options.headless) return runHeadless(runtime, a);
 
     engine::DesktopOptions window;
