@@ -9,6 +9,7 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/quit_signals.h"
 #include "engine/save_notice.h"
 #include "engine/sdl_renderer.h"
 #include "engine/texture.h"
@@ -250,7 +251,7 @@ int DesktopWindow::run(Application& app) {
     auto seconds = [t0] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
     FramePacer pacer(director->getAnimationInterval());
     uint64_t frames = 0;
-    while (!closeRequested_ && !director->isEnded() &&
+    while (!closeRequested_ && !QuitSignals::received() && !director->isEnded() &&
            (options_.maxFrames == 0 || frames < options_.maxFrames)) {
         pacer.setInterval(director->getAnimationInterval());
         runFrame(static_cast<float>(pacer.beginFrame(seconds())));

@@ -8,6 +8,7 @@
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/memory.h"
+#include "engine/quit_signals.h"
 #include "engine/random.h"
 #include "scene/process_state.h"
 
@@ -61,7 +62,7 @@ void Runtime::open() {
 
 void Runtime::step(int frames, float dt) {
     engine::Director* d = engine::Director::getInstance();
-    for (int i = 0; i < frames && !d->isEnded(); ++i)
+    for (int i = 0; i < frames && !d->isEnded() && !engine::QuitSignals::received(); ++i)
         d->mainLoop(dt);
 }
 
