@@ -1,5 +1,26 @@
 #include "engine/quit_signals.h"
 
+#ifdef __EMSCRIPTEN__
+
+// A page gets no signals: it is closed by the browser, and saves as it goes.
+namespace engine {
+bool QuitSignals::install() {
+    return false;
+}
+int QuitSignals::received() {
+    return 0;
+}
+int QuitSignals::wakeFd() {
+    return -1;
+}
+void QuitSignals::reset() {}
+QuitAwareInput::int_type QuitAwareInput::underflow() {
+    return traits_type::eof();
+}
+}  // namespace engine
+
+#else
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -95,3 +116,5 @@ QuitAwareInput::int_type QuitAwareInput::underflow() {
 }
 
 }  // namespace engine
+
+#endif
