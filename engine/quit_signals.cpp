@@ -13,7 +13,6 @@ int QuitSignals::received() {
 int QuitSignals::wakeFd() {
     return -1;
 }
-void QuitSignals::reset() {}
 QuitAwareInput::int_type QuitAwareInput::underflow() {
     return traits_type::eof();
 }
@@ -85,14 +84,6 @@ int QuitSignals::received() {
 
 int QuitSignals::wakeFd() {
     return g_pipe[0];
-}
-
-void QuitSignals::reset() {
-    g_signal.store(0, std::memory_order_relaxed);
-    char drain[64];
-    if (g_pipe[0] >= 0)
-        while (::read(g_pipe[0], drain, sizeof drain) > 0) {
-        }
 }
 
 QuitAwareInput::int_type QuitAwareInput::underflow() {

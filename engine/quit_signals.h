@@ -16,8 +16,6 @@ class QuitSignals {
     // A descriptor that turns readable once a quit signal came, for a wait that must wake for it; -1 before
     // install.
     static int wakeFd();
-    // Forgets a signal that came (tests).
-    static void reset();
 };
 
 // Reads a descriptor for a stream without blocking past a quit signal: once one came, the stream ends as
