@@ -9,6 +9,7 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/quit_signals.h"
 #include "engine/save_notice.h"
 #include "engine/sdl_renderer.h"
 #include "engine/texture.h"
@@ -136,6 +137,10 @@ bool DesktopWindow::open() {
     // Each touch arrives once: no mouse events made from fingers, no touches made from the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The click that focuses the window is a tap like any other (the release-alone case below is the same
+    // idea). Without this, SDL's X11 driver drops a press it thinks came within 10 ms of the focus, which,
+    // once the monotonic clock has stepped back, is the next press whenever it comes.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The driver is chosen here, not left over from an earlier window of this process.
     if (options_.videoDriver.empty())
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -250,7 +255,7 @@ int DesktopWindow::run(Application& app) {
     auto seconds = [t0] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
     FramePacer pacer(director->getAnimationInterval());
     uint64_t frames = 0;
-    while (!closeRequested_ && !director->isEnded() &&
+    while (!closeRequested_ && !QuitSignals::received() && !director->isEnded() &&
            (options_.maxFrames == 0 || frames < options_.maxFrames)) {
         pacer.setInterval(director->getAnimationInterval());
         runFrame(static_cast<float>(pacer.beginFrame(seconds())));

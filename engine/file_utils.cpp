@@ -1,6 +1,7 @@
 #include "engine/file_utils.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -103,6 +104,9 @@ std::string FileUtils::defaultWritablePath(const std::string& appName) {
     if (xdg && *xdg == '/') return (fs::path(xdg) / appName).string();
     const char* home = std::getenv("HOME");
     if (home && *home) return (fs::path(home) / ".local/share" / appName).string();
+    // No HOME (a service, env -i): the home the system has for this user, rather than wherever we started.
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir == '/')
+        return (fs::path(pw->pw_dir) / ".local/share" / appName).string();
     return "./" + appName + "-data";
 }
 

@@ -14,6 +14,9 @@ class FileUtils {
     const std::string& getAssetPath() const { return assetPath_; }
     // The data directory is created (with its parents) when set; "" unsets it (tests put it back so).
     bool setWritablePath(const std::string& dir);
+    // The data directory as it is, made or not: one that cannot be made is still where the saves belong,
+    // and the store, failing there, reports that progress is not being saved.
+    void setWritablePathAsIs(const std::string& dir) { writablePath_ = dir; }
     const std::string& getWritablePath() const { return writablePath_; }
 
     // An absolute path stays as it is; a relative name is taken under the asset directory.
@@ -26,7 +29,8 @@ class FileUtils {
     bool writeFileAtomically(const std::string& path, const std::string& data) const;
 
     // The default data directory of an application: $XDG_DATA_HOME/<appName>, else
-    // ~/.local/share/<appName>, else ./<appName>-data.
+    // ~/.local/share/<appName> with ~ from $HOME or, without one, the user's entry in the password database,
+    // else ./<appName>-data.
     static std::string defaultWritablePath(const std::string& appName);
 
   private:

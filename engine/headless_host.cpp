@@ -8,6 +8,7 @@
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/quit_signals.h"
 #include "engine/save_notice.h"
 #include "engine/sdl_renderer.h"
 #include "engine/texture.h"
@@ -59,7 +60,7 @@ void HeadlessHost::step(int frames, float dt) {
     Director* d = Director::getInstance();
     using Clock = std::chrono::steady_clock;
     auto seconds = [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); };
-    for (int i = 0; i < frames && !d->isEnded(); ++i) {
+    for (int i = 0; i < frames && !d->isEnded() && !QuitSignals::received(); ++i) {
         // The game still gets the dt asked for: only the wall clock waits, so runs stay reproducible.
         if (pacer_) {
             pacer_->setInterval(dt);

@@ -796,8 +796,10 @@ class SettingsStore::Front {
     void frameTick() {
         if (!open_) return;
         hear();
+        // A clock that stepped back makes the last try look to come later: that is due as well.
+        const auto since = std::chrono::steady_clock::now() - lastSubmit_;
         if (!reason_.empty() && !lockedOut_ && done_ == queued_ &&
-            std::chrono::steady_clock::now() - lastSubmit_ >= retryInterval)
+            (since >= retryInterval || since < std::chrono::steady_clock::duration::zero()))
             submit({});
         if (done_ != queued_) wait(queued_, frameWait);
     }

@@ -29,6 +29,8 @@ test=(
   clang libclang-rt-dev
   # window checks under a virtual display
   xvfb xauth xdotool imagemagick
+  # the monotonic clock stepped back and forth under a running program (libfaketime)
+  faketime
   # the OpenGL drawing benchmark: Mesa's software GL under the virtual display
   libgl1-mesa-dri
   # the phone's host over JNI: its test runs a Java VM in-process

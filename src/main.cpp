@@ -1,5 +1,8 @@
 // hoopstreak: the game in a window, or headless for tests and automation.
+#include <unistd.h>
+
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -11,6 +14,8 @@
 #include "engine/desktop_window.h"
 #include "engine/headless_host.h"
 #include "engine/leave_dialog.h"
+#include "engine/log.h"
+#include "engine/quit_signals.h"
 
 namespace {
 
@@ -126,8 +131,31 @@ int runHeadless(app::Runtime& runtime, const Args& a) {
                        {[&host](int n, float dt) { host.step(n, dt); },
                         [&host](const std::string& path) { return host.screenshot(path); },
                         [&host] { return host.takeRenderTally(); }});
-    driver.run(std::cin, std::cout);
+    // Standard input read so that a quit signal ends it as the end of the input would.
+    engine::QuitAwareInput buffer(STDIN_FILENO);
+    std::istream in(&buffer);
+    driver.run(in, std::cout);
     return 0;
+}
+
+const char* signalName(int sig) {
+    switch (sig) {
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGINT:
+            return "SIGINT";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "a signal";
+    }
+}
+
+// After the loop: a quit signal ends the program as closing the window does, with status 0.
+int finish(int status) {
+    if (const int sig = engine::QuitSignals::received())
+        engine::log("signals: %s; quitting as when the window closes", signalName(sig));
+    return status;
 }
 
 }  // namespace
@@ -136,12 +164,11 @@ int main(int argc, char** argv) {
     Args a;
     if (std::optional<int> exit = parseArgs(argc, argv, a)) return *exit;
 
+    engine::QuitSignals::install();
+
     app::Runtime runtime(a.options);
-    if (!runtime.open()) {
-        std::fprintf(stderr, "hoopstreak: cannot use the data directory\n");
-        return 1;
-    }
-    if (a.options.headless) return runHeadless(runtime, a);
+    runtime.open();
+    if (a.options.headless) return finish(runHeadless(runtime, a));
 
     engine::DesktopOptions window;
     window.title = app::kWindowTitle;
@@ -151,5 +178,5 @@ int main(int argc, char** argv) {
     if (!desktop.open()) return 1;
     // The portal button asks before it leaves a window; headless, it leaves at once.
     runtime.host().setLeaveChooser(engine::leaveDialog(desktop.getSdlWindow(), app::kWindowTitle));
-    return desktop.run(runtime.game());
+    return finish(desktop.run(runtime.game()));
 }

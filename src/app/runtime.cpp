@@ -8,6 +8,7 @@
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/memory.h"
+#include "engine/quit_signals.h"
 #include "engine/random.h"
 #include "scene/process_state.h"
 
@@ -35,12 +36,18 @@ std::string Runtime::findAssetDir(const std::string& programPath) {
     return (dir.parent_path() / "share" / "hoopstreak" / "assets").string();
 }
 
-bool Runtime::open() {
+void Runtime::open() {
     engine::keepFreedMemoryForReuse();
     std::string dataDir =
         options_.dataDir.empty() ? engine::FileUtils::defaultWritablePath(kDataFolderName) : options_.dataDir;
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    if (!files->setWritablePath(dataDir)) return false;
+    if (!files->setWritablePath(dataDir)) {
+        // Not somewhere else either, where the player's saves are not: the store fails to open there and the
+        // game plays on in memory with the not-saving notice, trying the folder again now and then.
+        engine::log("data: the data directory \"%s\" cannot be made; playing on without saving",
+                    dataDir.c_str());
+        files->setWritablePathAsIs(dataDir);
+    }
     files->setAssetPath(options_.assetDir);
     if (!fs::is_directory(options_.assetDir))
         engine::log("assets: no asset directory at \"%s\"; pictures and sounds will be missing",
@@ -51,12 +58,11 @@ bool Runtime::open() {
     engine::host::setHostClassPath(data::BuildConfig::HOST_CLASS);
     host_ = std::make_unique<engine::host::DesktopHost>();
     engine::host::setVM(host_.get());
-    return true;
 }
 
 void Runtime::step(int frames, float dt) {
     engine::Director* d = engine::Director::getInstance();
-    for (int i = 0; i < frames && !d->isEnded(); ++i)
+    for (int i = 0; i < frames && !d->isEnded() && !engine::QuitSignals::received(); ++i)
         d->mainLoop(dt);
 }
 

@@ -35,8 +35,9 @@ class Runtime {
     Runtime& operator=(const Runtime&) = delete;
 
     // Sets the directories up (the game opens its store in the data one as it launches), opens sound and
-    // installs the host. False (logged) when the data directory is unusable.
-    bool open();
+    // installs the host. A data directory that cannot be made is logged and kept: the game then plays
+    // without saving, and says so.
+    void open();
     // Headless frames.
     void step(int frames, float dt);
 

@@ -1,6 +1,7 @@
 #include "engine/file_utils.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,19 +128,24 @@ TEST_F(FileUtilsTest, TheWritableDirectoryIsCreatedWhenSet) {
     EXPECT_EQ(files_->getWritablePath(), "");
 }
 
-TEST(FileUtilsDefaultPathTest, FollowsXdgDataHomeThenHome) {
+TEST(FileUtilsDefaultPathTest, FollowsXdgDataHomeThenHomeThenTheUsersEntry) {
+    // Without HOME, the home the password database has for this user (the test's user has one).
+    const passwd* pw = getpwuid(getuid());
+    ASSERT_TRUE(pw && pw->pw_dir && *pw->pw_dir == '/');
+    const std::string fromEntry = std::string(pw->pw_dir) + "/.local/share/someapp";
     struct Case {
         const char* xdg;
         const char* home;
-        const char* expected;
+        std::string expected;
     };
     const Case cases[] = {
         {"/xdg/data", "/home/p", "/xdg/data/someapp"},
         {"relative/data", "/home/p", "/home/p/.local/share/someapp"},  // XDG asks for absolute paths
         {"", "/home/p", "/home/p/.local/share/someapp"},
         {nullptr, "/home/p", "/home/p/.local/share/someapp"},
-        {nullptr, nullptr, "./someapp-data"},
-        {nullptr, "", "./someapp-data"},
+        {nullptr, nullptr, fromEntry},
+        {nullptr, "", fromEntry},
+        {"relative/data", nullptr, fromEntry},
     };
     for (const Case& c : cases) {
         ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
