@@ -1,0 +1,185 @@
+// Pictures whose headers lie: an absurd size claimed in a few hundred bytes, a side of zero, a header cut
+// short. Each is refused from its header, before anything is decoded or allocated for it, with one log
+// line; the checker or the copy of lower density is drawn.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <atomic>
+
+#include "engine/headless_host.h"
+#include "engine/sdl_texture_loader.h"
+#include "engine/sprite.h"
+#include "media_fixture.h"
+#include "tests/support/crafted_image.h"
+
+namespace engine {
+namespace {
+
+using testing::MediaTest;
+using testing::near;
+using testing_support::jpegClaiming;
+using testing_support::pngClaiming;
+using testing_support::writeBytes;
+
+// The most memory SDL (and with it SDL_image, whose surfaces it allocates) held at once beyond what it
+// held when this was made, while it lives.
+class SdlAllocations {
+  public:
+    SdlAllocations() {
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        live_ = 0;
+        peak_ = 0;
+        SDL_SetMemoryFunctions(countedMalloc, countedCalloc, countedRealloc, countedFree);
+    }
+    ~SdlAllocations() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+    static long long peak() { return peak_; }
+
+  private:
+    static void add(long long bytes) {
+        const long long now = live_ += bytes;
+        for (long long p = peak_; now > p && !peak_.compare_exchange_weak(p, now);) {
+        }
+    }
+    static void* countedMalloc(size_t n) {
+        void* p = malloc_(n);
+        if (p) add(static_cast<long long>(malloc_usable_size(p)));
+        return p;
+    }
+    static void* countedCalloc(size_t n, size_t size) {
+        void* p = calloc_(n, size);
+        if (p) add(static_cast<long long>(malloc_usable_size(p)));
+        return p;
+    }
+    static void* countedRealloc(void* old, size_t n) {
+        const long long before = old ? static_cast<long long>(malloc_usable_size(old)) : 0;
+        void* p = realloc_(old, n);
+        if (p) add(static_cast<long long>(malloc_usable_size(p)) - before);
+        return p;
+    }
+    static void countedFree(void* p) {
+        if (p) add(-static_cast<long long>(malloc_usable_size(p)));
+        free_(p);
+    }
+    static inline SDL_malloc_func malloc_;
+    static inline SDL_calloc_func calloc_;
+    static inline SDL_realloc_func realloc_;
+    static inline SDL_free_func free_;
+    static inline std::atomic<long long> live_{0};
+    static inline std::atomic<long long> peak_{0};
+};
+
+constexpr long long kSmall = 1 << 20;  // far below any of the claims, far above the checker's 16 KB
+
+Color4B pixelOf(const Texture* t, int x, int y) {
+    SDL_Surface* s = getTextureSurface(t);
+    if (!s) return Color4B(0, 0, 0, 0);
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x], s->format, &r, &g, &b, &a);
+    return Color4B(r, g, b, a);
+}
+
+class ImageHeaderTest : public MediaTest {
+  protected:
+    void SetUp() override {
+        MediaTest::SetUp();
+        TextureCache::getInstance()->setLoader(&loader_);
+    }
+    TextureCache* cache() { return TextureCache::getInstance(); }
+    SdlTextureLoader loader_;
+};
+
+TEST_F(ImageHeaderTest, AHeaderThatClaimsTooMuchOrCannotBeReadIsRefusedUndecoded) {
+    const std::string png = pngClaiming(16, 16);
+    const std::string jpg = jpegClaiming(16, 16);
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* said;  // what the line says of the size; null when the header has none to give
+    } cases[] = {
+        {"huge.png", pngClaiming(30000, 30000), "claims 30000x30000 pixels"},
+        {"huge.jpg", jpegClaiming(30000, 30000), "claims 30000x30000 pixels"},
+        {"long.png", pngClaiming(20000, 4), "claims 20000x4 pixels"},
+        {"vast.png", pngClaiming(10000, 10000), "claims 10000x10000 pixels"},  // each side passes
+        {"beyond.png", pngClaiming(0x80000000u, 1), "claims 2147483648x1 pixels"},
+        {"flat.png", pngClaiming(16, 0), nullptr},
+        {"flat.jpg", jpegClaiming(0, 16), nullptr},
+        {"cut.png", png.substr(0, 20), nullptr},  // inside the IHDR chunk
+        {"cut.jpg", jpg.substr(0, 30), nullptr},  // inside the Exif segment
+        {"noframe.jpg", jpg.substr(0, 20) + std::string("\xff\xd9", 2), nullptr},
+    };
+    for (bool prefetch : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + (prefetch ? ", prefetched" : ""));
+            writeBytes(path(c.file), c.bytes);
+            clearLogs();
+            Texture::resetPeakBytes();
+            SdlAllocations allocations;
+            {
+                // Its own loader, gone (its workers joined) before the allocations are counted.
+                SdlTextureLoader loader;
+                cache()->setLoader(&loader);
+                if (prefetch) cache()->prefetch({c.file});
+                Texture* t = cache()->addImage(c.file);
+                cache()->ensurePixels(t);
+                ASSERT_NE(t, nullptr);
+                EXPECT_TRUE(t->isPlaceholder());
+                EXPECT_EQ(t->getContentSize(), Size(64, 64));
+                EXPECT_TRUE(near(pixelOf(t, 0, 0), Color4B(255, 0, 255, 255), 0)) << "the checker";
+                cache()->ensurePixels(cache()->addImage(c.file));  // decided once
+                cache()->removeAllTextures();
+                cache()->setLoader(&loader_);
+            }
+            EXPECT_LT(allocations.peak(), kSmall) << "bytes SDL held at once";
+            EXPECT_LE(Texture::getPeakBytes(), size_t{64 * 64 * 4});
+            EXPECT_EQ(countLog(c.file), 1);
+            EXPECT_EQ(countLog("texture:"), 1);
+            if (c.said) {
+                EXPECT_EQ(countLog(c.said), 1);
+            }
+        }
+    }
+}
+
+// A copy of a higher density whose header claims more than its density times the 1x picture (8192 x 8192
+// passes every limit on its own) is refused from its header, whether it is the set in use or a zoom
+// copy; the copy below it is drawn.
+TEST_F(ImageHeaderTest, ACopyClaimingMoreThanItsDensityTimesThe1xIsRefusedUndecoded) {
+    writePng("medal.png", 10, 10, Color4B(255, 0, 0, 255));
+    std::filesystem::create_directories(path("2x"));
+    std::filesystem::create_directories(path("10x"));
+    writeBytes(path("2x/medal.png"), pngClaiming(8192, 8192));
+    writeBytes(path("10x/medal.png"), pngClaiming(8192, 8192));
+    NullRenderer r;
+    Scene* scene = runScene();
+    RefPtr<Sprite> medal = Sprite::create("medal.png");
+    medal->setPosition(320, 568);
+    scene->addChild(medal.get());
+    const struct {
+        float screen, scale;
+        const char* said;
+    } cases[] = {{2.0f, 1.0f, "2x copy of \"medal.png\" is 8192x8192 pixels"},
+                 {1.0f, 8.0f, "\"10x/medal.png\" claims 8192x8192 pixels"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        clearLogs();
+        SdlAllocations allocations;
+        cache()->setScreenScale(c.screen);
+        r.setPixelsPerUnit(c.screen);
+        medal->setScale(c.scale);
+        for (int frame = 0; frame < 3; ++frame) {
+            r.beginFrame(Color4B());
+            director()->drawScene(r);
+            r.endFrame();
+        }
+        ASSERT_EQ(r.getQuads().size(), 1u);
+        EXPECT_EQ(r.getQuads().front().texture->getPixelsWide(), 10) << "the 1x copy";
+        EXPECT_FALSE(r.getQuads().front().texture->isPlaceholder());
+        EXPECT_EQ(medal->getContentSize(), Size(10, 10));
+        EXPECT_LT(allocations.peak(), kSmall);
+        EXPECT_EQ(countLog(c.said), 1);
+        EXPECT_EQ(countLog("texture:"), 1);
+    }
+}
+
+}  // namespace
+}  // namespace engine
