@@ -1,12 +1,14 @@
 // Pictures whose headers lie: an absurd size claimed in a few hundred bytes, a side of zero, a header cut
 // short. Each is refused from its header, before anything is decoded or allocated for it, with one log
-// line; the checker or the copy of lower density is drawn.
+// line; the checker or the copy of lower density is drawn. And quads far larger than the screen (what such
+// a picture would have been laid out as) draw without SDL's software renderer making room for all of it.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
 #include <atomic>
 
 #include "engine/headless_host.h"
+#include "engine/sdl_renderer.h"
 #include "engine/sdl_texture_loader.h"
 #include "engine/sprite.h"
 #include "media_fixture.h"
@@ -178,6 +180,91 @@ TEST_F(ImageHeaderTest, ACopyClaimingMoreThanItsDensityTimesThe1xIsRefusedUndeco
         EXPECT_LT(allocations.peak(), kSmall);
         EXPECT_EQ(countLog(c.said), 1);
         EXPECT_EQ(countLog("texture:"), 1);
+    }
+}
+
+// A quad tens of thousands of pixels on a side: SDL's software renderer would stretch the whole of it into
+// a surface of its own first (gigabytes, or an overflow and a crash). What shows is what the part on
+// screen shows: each texel where it belongs, mirrored or not, faded or not, on a texture of any width.
+class FarLargerQuadTest : public ImageHeaderTest {
+  protected:
+    void SetUp() override {
+        ImageHeaderTest::SetUp();
+        renderer_ = SdlRenderer::createOffscreen(64, 64);
+        ASSERT_NE(renderer_, nullptr);
+    }
+    Texture* decoded(const std::string& file) {
+        Texture* t = cache()->addImage(file);
+        cache()->ensurePixels(t);
+        EXPECT_FALSE(t->isPlaceholder());
+        return t;
+    }
+    // The quad from (x0, y0) to (x1, y1) in pixels from the top left, the texture's u from u0 to u1 across
+    // and its v from v0 at the top to v1, on black.
+    void draw(Texture* t, float x0, float y0, float x1, float y1, float u0, float u1, float v0, float v1,
+              uint8_t alpha = 255) {
+        const Color4B c(255, 255, 255, alpha);
+        Vertex v[4] = {{{x0, 64 - y1}, c, u0, v1},
+                       {{x1, 64 - y1}, c, u1, v1},
+                       {{x0, 64 - y0}, c, u0, v0},
+                       {{x1, 64 - y0}, c, u1, v0}};
+        renderer_->beginFrame(Color4B(0, 0, 0, 255));
+        renderer_->drawQuads(t, v, 1);
+        renderer_->endFrame();
+        renderer_->present();
+    }
+    std::unique_ptr<SdlRenderer> renderer_;
+};
+
+TEST_F(FarLargerQuadTest, OnlyThePartOnScreenIsDrawnAndItShowsWhatTheWholeWould) {
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255), white(255, 255, 255, 255);
+    Texture* quarters =
+        decoded(writePng("quarters.png", 1024, 1024, red,
+                         {{512, 0, 512, 512, green}, {0, 512, 512, 512, blue}, {512, 512, 512, 512, white}}));
+    const float far = 20480.0f;  // 40 pixels a texel; the quarters meet at (32, 32)
+    const struct {
+        bool acrossFlipped, downFlipped;
+        uint8_t alpha;
+        Color4B topLeft, topRight, bottomLeft, bottomRight;
+    } cases[] = {
+        {false, false, 255, red, green, blue, white},
+        {true, false, 255, green, red, white, blue},
+        {false, true, 255, blue, white, red, green},
+        {false, false, 128, {128, 0, 0, 255}, {0, 128, 0, 255}, {0, 0, 128, 255}, {128, 128, 128, 255}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.acrossFlipped << c.downFlipped << int(c.alpha));
+        const float u0 = c.acrossFlipped ? 1.0f : 0.0f, v0 = c.downFlipped ? 1.0f : 0.0f;
+        draw(quarters, 32 - far, 32 - far, 32 + far, 32 + far, u0, 1 - u0, v0, 1 - v0, c.alpha);
+        EXPECT_TRUE(near(renderer_->readPixel(4, 4), c.topLeft));
+        EXPECT_TRUE(near(renderer_->readPixel(60, 4), c.topRight));
+        EXPECT_TRUE(near(renderer_->readPixel(4, 60), c.bottomLeft));
+        EXPECT_TRUE(near(renderer_->readPixel(60, 60), c.bottomRight));
+        // Linear filtering blends the two quarters evenly where they meet: the seam is where it was.
+        const Color4B seam = renderer_->readPixel(32, 4);
+        EXPECT_NEAR(seam.r + seam.g, 255 * c.alpha / 255, 12);
+        EXPECT_NEAR(seam.r, seam.g, 40);
+    }
+
+    // 250 texels across in bands of 10, each its own colour, 3 pixels a texel: a width whose texels are
+    // no power of two, where a cut that rounds its texture coordinates would land a band off.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 250, 10, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    auto band = [](int k) {
+        return Color4B(static_cast<uint8_t>(k * 10), static_cast<uint8_t>(250 - k * 10), 90, 255);
+    };
+    for (int k = 0; k < 25; ++k) {
+        SDL_Rect r{k * 10, 0, 10, 10};
+        SDL_FillRect(s, &r, SDL_MapRGBA(s->format, band(k).r, band(k).g, band(k).b, 255));
+    }
+    RefPtr<Texture> bands = createTextureFromSurface("bands", s);
+    ASSERT_NE(bands, nullptr);
+    for (bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped);
+        draw(bands.get(), -337, -300, 413, 450, flipped ? 1.0f : 0.0f, flipped ? 0.0f : 1.0f, 0, 1);
+        // Band k spans pixels -337 + 30k to -307 + 30k counted from the side it starts on.
+        EXPECT_TRUE(near(renderer_->readPixel(8, 32), band(flipped ? 13 : 11)));
+        EXPECT_TRUE(near(renderer_->readPixel(38, 32), band(12)));
+        EXPECT_TRUE(near(renderer_->readPixel(60, 32), band(flipped ? 11 : 13)));
     }
 }
 
