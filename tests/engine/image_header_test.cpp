@@ -122,8 +122,8 @@ TEST_F(ImageHeaderTest, AHeaderThatClaimsTooMuchOrCannotBeReadIsRefusedUndecoded
                 cache()->setLoader(&loader);
                 if (prefetch) cache()->prefetch({c.file});
                 Texture* t = cache()->addImage(c.file);
-                cache()->ensurePixels(t);
                 ASSERT_NE(t, nullptr);
+                cache()->ensurePixels(t);
                 EXPECT_TRUE(t->isPlaceholder());
                 EXPECT_EQ(t->getContentSize(), Size(64, 64));
                 EXPECT_TRUE(near(pixelOf(t, 0, 0), Color4B(255, 0, 255, 255), 0)) << "the checker";
@@ -142,14 +142,15 @@ TEST_F(ImageHeaderTest, AHeaderThatClaimsTooMuchOrCannotBeReadIsRefusedUndecoded
     }
 }
 
-// A copy of a higher density whose header claims more than its density times the 1x picture (8192 x 8192
-// passes every limit on its own) is refused from its header, whether it is the set in use or a zoom
-// copy; the copy below it is drawn.
+// A copy of a higher density whose header claims too much, or more than its density times the 1x picture
+// (8192 x 8192 passes every limit on its own), is refused from its header, whether it is the set in use or
+// a zoom copy; the 1x copy is drawn, and a refused set is not tried again as a zoom copy.
 TEST_F(ImageHeaderTest, ACopyClaimingMoreThanItsDensityTimesThe1xIsRefusedUndecoded) {
     writePng("medal.png", 10, 10, Color4B(255, 0, 0, 255));
-    std::filesystem::create_directories(path("2x"));
-    std::filesystem::create_directories(path("10x"));
+    for (const char* folder : {"2x", "3x", "10x"})
+        std::filesystem::create_directories(path(folder));
     writeBytes(path("2x/medal.png"), pngClaiming(8192, 8192));
+    writeBytes(path("3x/medal.png"), pngClaiming(30000, 30000));
     writeBytes(path("10x/medal.png"), pngClaiming(8192, 8192));
     NullRenderer r;
     Scene* scene = runScene();
@@ -160,7 +161,8 @@ TEST_F(ImageHeaderTest, ACopyClaimingMoreThanItsDensityTimesThe1xIsRefusedUndeco
         float screen, scale;
         const char* said;
     } cases[] = {{2.0f, 1.0f, "2x copy of \"medal.png\" is 8192x8192 pixels"},
-                 {1.0f, 8.0f, "\"10x/medal.png\" claims 8192x8192 pixels"}};
+                 {3.0f, 1.0f, "\"3x/medal.png\" claims 30000x30000 pixels, more than 16384 a side; using 1x"},
+                 {1.0f, 8.0f, "\"10x/medal.png\" claims 8192x8192 pixels, not 10 times its 1x size"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
         clearLogs();
