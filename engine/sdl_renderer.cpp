@@ -19,6 +19,51 @@ SDL_Surface* newRgbaSurface(int w, int h) {
     return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
 }
 
+// SDL's software renderer stretches an upright textured quad into a surface of the whole quad's size
+// before it clips anything: a picture laid out at 30,000 units took 3.6 GB and a second a frame, and at
+// twice that the size overflowed and it crashed. An upright quad of more than this many clips' area is cut
+// to the clip first.
+constexpr double kCutArea = 4.0;
+
+// One axis of an upright quad cut to the clip on whole texels: the texels from src0 to src1 land from d0
+// to d1 (d0 < d1); `flipped` when the texture runs against the axis.
+struct Span {
+    int src0 = 0, src1 = 0;
+    float d0 = 0, d1 = 0;
+    bool flipped = false;
+    bool shows = true;  // false: none of the edge lies between the clip's sides
+};
+
+// The part of the edge from a to b (texture coordinates ua to ub across `texels`) that shows between lo
+// and hi, widened to whole texels, and by one more texel on either side where a texel is smaller than the
+// clip, so that filtering at the clip's edge still blends with the texels beyond it. False when the edge
+// cannot be cut (no length, or less than a texel stretched).
+bool cutSpan(double a, double b, double ua, double ub, double lo, double hi, double texels, Span& out) {
+    if (a > b) {
+        std::swap(a, b);
+        std::swap(ua, ub);
+    }
+    if (b - a <= 0 || ua == ub || texels <= 0) return false;
+    auto texelAt = [&](double x) { return (ua + (x - a) / (b - a) * (ub - ua)) * texels; };
+    auto at = [&](double t) { return a + (t / texels - ua) / (ub - ua) * (b - a); };
+    const double from = std::max(a, lo), to = std::min(b, hi);
+    if (from >= to) {
+        out.shows = false;
+        return true;
+    }
+    const double pixelsPerTexel = (b - a) / (std::abs(ub - ua) * texels);
+    const int margin = pixelsPerTexel <= hi - lo ? 1 : 0;
+    const double t0 = texelAt(from), t1 = texelAt(to);
+    int k0 = static_cast<int>(std::floor(std::min(t0, t1))) - margin;
+    int k1 = static_cast<int>(std::ceil(std::max(t0, t1))) + margin;
+    k0 = std::max(k0, static_cast<int>(std::ceil(std::min(ua, ub) * texels - 1e-3)));
+    k1 = std::min(k1, static_cast<int>(std::floor(std::max(ua, ub) * texels + 1e-3)));
+    if (k1 <= k0) return false;
+    const double p0 = at(k0), p1 = at(k1);
+    out = {k0, k1, static_cast<float>(std::min(p0, p1)), static_cast<float>(std::max(p0, p1)), ub < ua};
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
@@ -177,6 +222,70 @@ void SdlRenderer::drawQuads(const Texture* texture, const Vertex* vertices, int 
                      screenPixelsPerTexel(vertices + q * 4, static_cast<float>(texture->getPixelsWide()),
                                           static_cast<float>(texture->getPixelsHigh()), s));
     }
+    // Quads far larger than the clip are drawn on their own, in their turn: what comes before them first.
+    bool farLarger = false;
+    for (size_t q = first; q < pending_.size() && !farLarger; q += 4)
+        farLarger = isFarLarger(&pending_[q]);
+    if (!farLarger) return;
+    const std::vector<SDL_Vertex> added(pending_.begin() + static_cast<std::ptrdiff_t>(first),
+                                        pending_.end());
+    pending_.resize(first);
+    for (size_t q = 0; q < added.size(); q += 4)
+        if (!isFarLarger(&added[q]) || !drawFarLarger(texture, &added[q]))
+            pending_.insert(pending_.end(), added.begin() + static_cast<std::ptrdiff_t>(q),
+                            added.begin() + static_cast<std::ptrdiff_t>(q + 4));
+}
+
+bool SdlRenderer::isUpright(const SDL_Vertex* q) {
+    return q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
+           q[0].position.x == q[2].position.x && q[1].position.x == q[3].position.x &&
+           q[0].tex_coord.x == q[2].tex_coord.x && q[1].tex_coord.x == q[3].tex_coord.x &&
+           q[0].tex_coord.y == q[1].tex_coord.y && q[2].tex_coord.y == q[3].tex_coord.y;
+}
+
+bool SdlRenderer::isFarLarger(const SDL_Vertex* q) const {
+    if (!isUpright(q)) return false;
+    const Clip& clip = clips_.back();
+    const double area = std::abs(static_cast<double>(q[1].position.x - q[0].position.x) *
+                                 static_cast<double>(q[2].position.y - q[0].position.y));
+    return area > kCutArea * (clip.x1 - clip.x0) * (clip.y1 - clip.y0);
+}
+
+bool SdlRenderer::drawFarLarger(const Texture* texture, const SDL_Vertex* q) {
+    const Clip& clip = clips_.back();
+    const SDL_Color c = q[0].color;
+    for (int i = 1; i < 4; ++i)
+        if (q[i].color.r != c.r || q[i].color.g != c.g || q[i].color.b != c.b || q[i].color.a != c.a)
+            return false;
+    SDL_Texture* tex = sdlTextureFor(texture);
+    int texelsWide = 0, texelsHigh = 0;
+    if (!tex || SDL_QueryTexture(tex, nullptr, nullptr, &texelsWide, &texelsHigh) != 0) return false;
+    Span x, y;
+    if (!cutSpan(q[0].position.x, q[1].position.x, q[0].tex_coord.x, q[1].tex_coord.x, clip.x0, clip.x1,
+                 texelsWide, x) ||
+        !cutSpan(q[2].position.y, q[0].position.y, q[2].tex_coord.y, q[0].tex_coord.y, clip.y0, clip.y1,
+                 texelsHigh, y))
+        return false;
+    if (!x.shows || !y.shows) return true;
+    flush();
+    const SDL_Rect src{x.src0, y.src0, x.src1 - x.src0, y.src1 - y.src0};
+    const SDL_FRect dst{x.d0, y.d0, x.d1 - x.d0, y.d1 - y.d0};
+    const int flip = (x.flipped ? SDL_FLIP_HORIZONTAL : 0) | (y.flipped ? SDL_FLIP_VERTICAL : 0);
+    auto* data = dynamic_cast<const SdlTextureData*>(texture->getBackendData());
+    SDL_SetTextureBlendMode(
+        tex, data && data->isOpaque() && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    if (SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip)) == 0)
+        ++stats_.drawCalls;
+    else if (!geometryFailed_) {
+        geometryFailed_ = true;
+        log("renderer: cannot draw \"%s\": %s", texture->getName().c_str(), SDL_GetError());
+    }
+    // Geometry takes its colour from the vertices.
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return true;
 }
 
 void SdlRenderer::snapUpright(SDL_Vertex* q) {

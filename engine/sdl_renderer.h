@@ -67,6 +67,15 @@ class SdlRenderer : public Renderer {
     void flush();
     // Puts the edges of an upright quad (screen pixels) on pixel boundaries; others stay as they are.
     static void snapUpright(SDL_Vertex* quad);
+    // Draws an upright textured quad (screen pixels) far larger than the clip, which SDL's software
+    // renderer would stretch whole before clipping: cut to the clip on whole texels and copied at once,
+    // after the quads before it. False when it cannot be (its corners differ in colour): it is drawn with
+    // the rest.
+    bool drawFarLarger(const Texture* texture, const SDL_Vertex* quad);
+    // Upright, with the texture upright in it (not turned a quarter).
+    static bool isUpright(const SDL_Vertex* quad);
+    // Upright and larger than kCutArea clips.
+    bool isFarLarger(const SDL_Vertex* quad) const;
     // Draws the pending solid quads as filled rectangles when they all are upright ones of one colour each.
     bool fillRectangles();
     // Blends a translucent rectangle (pixels) straight into the offscreen surface; false for a window.

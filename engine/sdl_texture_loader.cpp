@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -178,49 +179,78 @@ SDL_Surface* getTextureSurface(const Texture* texture) {
     return data ? data->getSurface() : nullptr;
 }
 
-bool readImageSize(const std::string& path, int& width, int& height) {
+ImageHeader readImageHeader(const std::string& path) {
+    ImageHeader header;
     std::ifstream in(path, std::ios::binary);
     unsigned char b[24];
-    if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
-    auto be16 = [](const unsigned char* p) { return (p[0] << 8) | p[1]; };
+    if (!in.read(reinterpret_cast<char*>(b), 4)) return header;
+    auto be16 = [](const unsigned char* p) { return static_cast<uint32_t>((p[0] << 8) | p[1]); };
     auto be32 = [](const unsigned char* p) {
         return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
     };
-    if (b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') {
-        // The signature, then the IHDR chunk: length, type, width, height.
-        if (!in.read(reinterpret_cast<char*>(b + 4), 20) || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
-        const uint32_t w = be32(b + 16), h = be32(b + 20);
-        if (w == 0 || h == 0 || w > 65535 || h > 65535) return false;
-        width = static_cast<int>(w);
-        height = static_cast<int>(h);
-        return true;
+    if (std::memcmp(b, "\x89PNG", 4) == 0) {
+        // The signature, then the IHDR chunk (13 bytes of data): length, type, width, height.
+        if (!in.read(reinterpret_cast<char*>(b + 4), 20) || std::memcmp(b + 4, "\r\n\x1a\n", 4) != 0 ||
+            be32(b + 8) != 13 || std::memcmp(b + 12, "IHDR", 4) != 0)
+            return header;
+        header.width = be32(b + 16);
+        header.height = be32(b + 20);
+        header.read = header.width > 0 && header.height > 0;
+        return header;
     }
-    if (b[0] != 0xFF || b[1] != 0xD8) return false;
-    // JPEG: segments after the start marker until a start of frame, which carries the size.
+    if (b[0] != 0xFF || b[1] != 0xD8) return header;
+    // JPEG: segments after the start marker (application data, tables...) until a start of frame, which
+    // carries the size; a marker may be preceded by fill bytes of 0xFF.
     in.seekg(2);
     for (int segments = 0; segments < 1000; ++segments) {
-        if (!in.read(reinterpret_cast<char*>(b), 4) || b[0] != 0xFF) return false;
-        const int marker = b[1];
-        const int length = be16(b + 2);
+        int marker = 0xFF;
+        if (in.get() != 0xFF) return header;
+        while (marker == 0xFF) {
+            marker = in.get();
+            if (marker == std::char_traits<char>::eof()) return header;
+        }
+        // Markers that stand alone; a scan or the end before any frame leaves the size unknown.
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA) return header;
+        if (!in.read(reinterpret_cast<char*>(b), 2)) return header;
+        const uint32_t length = be16(b);
+        if (length < 2) return header;
         const bool frame =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
-            if (!in.read(reinterpret_cast<char*>(b), 5)) return false;
-            height = be16(b + 1);
-            width = be16(b + 3);
-            return width > 0 && height > 0;
+            // Precision, height, width. A height of 0 leaves it to a later marker: no size to go by.
+            if (length < 8 || !in.read(reinterpret_cast<char*>(b), 5)) return header;
+            header.height = be16(b + 1);
+            header.width = be16(b + 3);
+            header.read = header.width > 0 && header.height > 0;
+            return header;
         }
-        if (length < 2) return false;
         in.seekg(length - 2, std::ios::cur);
     }
-    return false;
+    return header;
 }
 
-RefPtr<Texture> SdlTextureLoader::open(const std::string& file, int density) {
+std::string oversizeClaim(uint32_t width, uint32_t height) {
+    char why[96] = "";
+    if (width > kMaxImageSide || height > kMaxImageSide)
+        std::snprintf(why, sizeof why, "claims %ux%u pixels, more than %u a side", width, height,
+                      kMaxImageSide);
+    else if (uint64_t{width} * height > kMaxImagePixels)
+        std::snprintf(why, sizeof why, "claims %ux%u pixels, more than %llu in all", width, height,
+                      static_cast<unsigned long long>(kMaxImagePixels));
+    return why;
+}
+
+RefPtr<Texture> SdlTextureLoader::open(const std::string& file, int density, std::string* refusal) {
     if (density < 1) return nullptr;
-    int w = 0, h = 0;
     const std::string path = FileUtils::getInstance()->fullPathForFilename(fileAtDensity(file, density));
-    if (!readImageSize(path, w, h)) return nullptr;
+    const ImageHeader header = readImageHeader(path);
+    if (!header.read) return nullptr;
+    if (std::string why = oversizeClaim(header.width, header.height); !why.empty()) {
+        if (refusal) *refusal = std::move(why);
+        return nullptr;
+    }
+    const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
     RefPtr<Texture> tex(new Texture(file, w, h));
     const Size content(static_cast<float>(w) / static_cast<float>(density),
                        static_cast<float>(h) / static_cast<float>(density));
@@ -267,6 +297,15 @@ struct DecodedImage {
 
     static DecodedImage* decode(const std::string& path) {
         auto* d = new DecodedImage();
+        // A decoder allocates the whole picture from the header before it reads any of the data, so the
+        // header is checked first; a file that is not a PNG or JPEG with a readable header is not decoded
+        // at all (the cache logs the failure, naming the file).
+        const ImageHeader header = readImageHeader(path);
+        if (!header.read) return d;
+        if (std::string why = oversizeClaim(header.width, header.height); !why.empty()) {
+            d->trouble = why + "; not decoded";
+            return d;
+        }
         // A decoder would draw what is missing as grey, or leave it clear, and say nothing; the cache logs
         // the failure, naming the file.
         if (isCutShort(path)) return d;

@@ -2,6 +2,7 @@
 // first draws one, so textures have their size without any renderer (headless tests).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,8 @@ namespace engine {
 struct DecodedImage;  // a file's pixels on their way to a texture
 
 // Loads PNG and JPEG files through SDL_image; names are resolved with FileUtils::fullPathForFilename.
-// Sizes come from the files' headers, so a texture can wait for its first draw to be decoded.
+// Sizes come from the files' headers, so a texture can wait for its first draw to be decoded. SDL_image
+// sees only files whose header was read here and claims a size within the limits below.
 // Borders of one colour are cut off (a player frame is mostly air, a panel sits in an even dim), so only
 // what differs takes memory.
 class SdlTextureLoader : public TextureLoader {
@@ -30,8 +32,8 @@ class SdlTextureLoader : public TextureLoader {
     RefPtr<Texture> load(const std::string& file, int density) override;
     // Decodes the file on a worker thread from now on (workers start with the first file).
     void prefetch(const std::string& file, int density) override;
-    // Reads PNG and JPEG headers.
-    RefPtr<Texture> open(const std::string& file, int density) override;
+    // Reads PNG and JPEG headers; refuses one that claims more than kMaxImageSide or kMaxImagePixels.
+    RefPtr<Texture> open(const std::string& file, int density, std::string* refusal) override;
     // A magenta and black checker of TextureCache::kPlaceholderSize pixels.
     RefPtr<Texture> placeholder(const std::string& name) override;
 
@@ -44,8 +46,22 @@ class SdlTextureLoader : public TextureLoader {
 RefPtr<Texture> createTextureFromSurface(const std::string& name, SDL_Surface* surface,
                                          bool placeholder = false);
 
-// The pixel size in a PNG's or JPEG's header, read without decoding; false for anything else.
-bool readImageSize(const std::string& path, int& width, int& height);
+// What a PNG's or JPEG's header says of the picture, read from the file's first bytes without decoding.
+struct ImageHeader {
+    // False for anything but a PNG or JPEG, a header cut short, and one that names no size (a side of 0).
+    bool read = false;
+    uint32_t width = 0, height = 0;
+};
+ImageHeader readImageHeader(const std::string& path);
+
+// The most a picture may claim to be decoded, a side and in all (256 MB of pixels). A header is all a
+// decoder needs to allocate the whole picture, so a file of a few hundred bytes could otherwise take
+// gigabytes; the densest copy the game ships is 3,600 pixels square.
+constexpr uint32_t kMaxImageSide = 16384;
+constexpr uint64_t kMaxImagePixels = uint64_t{8192} * 8192;
+// What is wrong with a claim of `width` x `height` pixels ("claims 30000x30000 pixels, more than 16384 a
+// side"); empty when it is within the limits.
+std::string oversizeClaim(uint32_t width, uint32_t height);
 
 // True for a PNG or JPEG file that ends before its last chunk or marker (a copy or a download cut short).
 bool isCutShort(const std::string& path);

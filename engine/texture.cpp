@@ -157,12 +157,18 @@ void TextureCache::prefetch(const std::vector<std::string>& files) {
             loader_->prefetch(file, set_ > 1 ? densityFor(file) : 1);
 }
 
-RefPtr<Texture> TextureCache::open(const std::string& file, int density) {
+RefPtr<Texture> TextureCache::open(const std::string& file, int density, std::string& refusal) {
+    refusal.clear();
     if (!loader_) return nullptr;
-    // A header it cannot read may still be an image SDL_image knows: that one is decoded at once.
-    RefPtr<Texture> tex = loader_->open(file, density);
-    if (!tex) tex = loader_->load(file, density);
+    // A header the loader cannot read may still be an image it knows: that one is decoded at once. One
+    // that claims too much is not decoded at all.
+    RefPtr<Texture> tex = loader_->open(file, density, &refusal);
+    if (!tex && refusal.empty()) tex = loader_->load(file, density);
     return tex;
+}
+
+void TextureCache::refuseCopy(const std::string& file, int density) {
+    copies_[file].push_back(Copy{nullptr, density, frame_});
 }
 
 Texture* TextureCache::addImage(const std::string& file) {
@@ -190,25 +196,38 @@ Texture* TextureCache::addImage(const std::string& file) {
             }
         }
     }
-    RefPtr<Texture> tex = open(file, density);
+    std::string refusal;
+    RefPtr<Texture> tex = open(file, density, refusal);
     if (!tex && density != 1) {
-        log("texture: cannot load the %dx copy of \"%s\"; using 1x", density, file.c_str());
+        if (refusal.empty())
+            log("texture: cannot load the %dx copy of \"%s\"; using 1x", density, file.c_str());
+        else if (failed_.insert(fileAtDensity(file, density)).second)
+            log("texture: \"%s\" %s; using 1x", fileAtDensity(file, density).c_str(), refusal.c_str());
+        refuseCopy(file, density);
         density = 1;
-        tex = open(file, density);
+        tex = open(file, density, refusal);
     }
     if (tex && density != 1) {
         // A copy that is not its density times the 1x picture (the 1x file put in the wrong folder) would
-        // draw at another size than the game laid out: the 1x one is used.
-        if (RefPtr<Texture> oneX = open(file, 1); oneX && oneX->getContentSize() != tex->getContentSize()) {
+        // draw at another size than the game laid out: the 1x one is used. Both sizes come from headers,
+        // so such a copy is never decoded.
+        std::string oneXRefusal;
+        if (RefPtr<Texture> oneX = open(file, 1, oneXRefusal);
+            oneX && oneX->getContentSize() != tex->getContentSize()) {
             log("texture: the %dx copy of \"%s\" is %dx%d pixels, not %d times its 1x size; using 1x",
                 density, file.c_str(), tex->getPixelsWide(), tex->getPixelsHigh(), density);
+            refuseCopy(file, density);
             density = 1;
             tex = std::move(oneX);
         }
     }
     if (!tex) {
-        if (failed_.insert(file).second)
-            log("texture: cannot load \"%s\"; showing a placeholder", file.c_str());
+        if (failed_.insert(file).second) {
+            if (refusal.empty())
+                log("texture: cannot load \"%s\"; showing a placeholder", file.c_str());
+            else
+                log("texture: \"%s\" %s; showing a placeholder", file.c_str(), refusal.c_str());
+        }
         tex = loader_ ? loader_->placeholder(file) : nullptr;
         if (!tex) tex = RefPtr<Texture>(new Texture(file, kPlaceholderSize, kPlaceholderSize, true));
         density = 1;
@@ -314,24 +333,38 @@ RefPtr<Texture> TextureCache::getDenserCopy(const Texture* base, float pixelsPer
         }
     }
     if (best <= it->second.density) return nullptr;
-    auto file = copies_.find(base->getName());
-    if (file != copies_.end()) {
-        for (Copy& copy : file->second) {
+    auto known = copies_.find(base->getName());
+    if (known != copies_.end()) {
+        for (Copy& copy : known->second) {
             if (copy.density != best) continue;
             copy.lastDrawn = frame_;
             return copy.texture;  // null for a copy that could not be used
         }
     }
+    // Said once, and not tried again every frame. The header first: a copy that claims too much, or more
+    // than its density times the picture, is not decoded.
+    const std::string& file = base->getName();
     const Size c = base->getContentSize();
-    makeRoom(static_cast<size_t>(c.x * best) * static_cast<size_t>(c.y * best) * 4);
-    RefPtr<Texture> tex = loader_ ? loader_->load(base->getName(), best) : nullptr;
-    if (!tex || tex->getContentSize() != base->getContentSize()) {
-        // Said once, and not tried again every frame.
-        log("texture: the %dx copy of \"%s\" cannot be used; drawing the %dx one enlarged", best,
-            base->getName().c_str(), it->second.density);
-        tex = nullptr;
+    std::string refusal;
+    RefPtr<Texture> header = loader_ ? loader_->open(file, best, &refusal) : nullptr;
+    RefPtr<Texture> tex;
+    if (!refusal.empty()) {
+        log("texture: \"%s\" %s; drawing the %dx one enlarged", fileAtDensity(file, best).c_str(),
+            refusal.c_str(), it->second.density);
+    } else if (header && header->getContentSize() != c) {
+        log("texture: \"%s\" claims %dx%d pixels, not %d times its 1x size; drawing the %dx one enlarged",
+            fileAtDensity(file, best).c_str(), header->getPixelsWide(), header->getPixelsHigh(), best,
+            it->second.density);
+    } else {
+        makeRoom(static_cast<size_t>(c.x * best) * static_cast<size_t>(c.y * best) * 4);
+        tex = loader_ ? loader_->load(file, best) : nullptr;
+        if (!tex || tex->getContentSize() != c) {
+            log("texture: the %dx copy of \"%s\" cannot be used; drawing the %dx one enlarged", best,
+                file.c_str(), it->second.density);
+            tex = nullptr;
+        }
     }
-    copies_[base->getName()].push_back(Copy{tex, best, frame_});
+    copies_[file].push_back(Copy{tex, best, frame_});
     return tex;
 }
 

@@ -99,8 +99,9 @@ class TextureLoader {
     // file itself), decoded. Null when it cannot be read or decoded.
     virtual RefPtr<Texture> load(const std::string& file, int density) = 0;
     // The same, pending: its size read from the file's header, nothing decoded. Null when the header is
-    // not one it reads (the file may still load).
-    virtual RefPtr<Texture> open(const std::string& file, int density) = 0;
+    // not one it reads (the file may still load), or when it claims a picture too large to decode: then
+    // `refusal` (when given) says what it claims, and the file is not to be loaded at all.
+    virtual RefPtr<Texture> open(const std::string& file, int density, std::string* refusal) = 0;
     // A hint that the copy at `density` will be loaded soon: the loader may start decoding it meanwhile.
     virtual void prefetch(const std::string& /*file*/, int /*density*/) {}
     // The magenta and black checker used for a missing file.
@@ -183,7 +184,11 @@ class TextureCache {
         int density = 0;
         uint64_t lastDrawn = 0;
     };
-    RefPtr<Texture> open(const std::string& file, int density);
+    // The file's copy at `density`, pending when its header could be read; null when it cannot be loaded,
+    // with `refusal` saying why when its header claims too much.
+    RefPtr<Texture> open(const std::string& file, int density, std::string& refusal);
+    // A copy at `density` that is not to be used: a sprite enlarged on screen does not try it again.
+    void refuseCopy(const std::string& file, int density);
     // The densities `file` exists at, ascending (1 always counts).
     const std::vector<int>& densitiesOf(const std::string& file);
     // The densest copy of `file` at or below the set in use.
@@ -199,7 +204,7 @@ class TextureCache {
     std::unordered_map<std::string, std::vector<Copy>> copies_;
     std::unordered_map<std::string, std::vector<int>> densities_;
     std::unordered_map<std::string, std::vector<int>> folderDensities_;  // density folders of a directory
-    std::set<std::string> failed_;                                       // files already logged as missing
+    std::set<std::string> failed_;                                       // files and copies already logged
     std::set<std::string> missingSet_;                                   // "set/dir" already logged
     std::string densityRoot_;  // the asset directory the density tables were read for
     TextureLoader* loader_ = nullptr;
