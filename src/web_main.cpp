@@ -156,10 +156,7 @@ int main(int argc, char** argv) {
     // No sound device yet on either page: the playing page opens it at the first gesture.
     options.headless = true;
     g_runtime = new app::Runtime(options);
-    if (!g_runtime->open()) {
-        std::fprintf(stderr, "hoopstreak: cannot use the data directory\n");
-        return 1;
-    }
+    g_runtime->open();  // a save folder that cannot be used plays on in memory, with the notice
 
     // The packages the page has not got yet: screens that need them wait.
     EM_ASM({
