@@ -28,8 +28,9 @@ class QuitAwareInput : public std::streambuf {
     int_type underflow() override;
 
   private:
-    int fd_;
-    char buf_[4096];
+    // Unused by the page's stand-in, which has no descriptors to read.
+    [[maybe_unused]] int fd_;
+    [[maybe_unused]] char buf_[4096];
 };
 
 }  // namespace engine
