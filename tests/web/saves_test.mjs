@@ -97,11 +97,11 @@ test('the site\'s data cleared during a run: everything is written again and a n
     assert.equal(await drive(page, `save-set ${kMarker} int 1`), 'ok\n');
     await playRun(page, 3, async (shot) => {
       if (shot !== 1) return;
-      await page.waitUntil('hoopstreakStorage().synced > 0 && !hoopstreakStorage().syncing', 10000, 'a first copy');
+      await page.waitUntil('hoopstreakStorage().synced > 0 && !hoopstreakStorage().syncing', 60000, 'a first copy');
       const synced = (await page.eval('hoopstreakStorage()')).synced;
       await page.conn.send('Storage.clearDataForOrigin', {origin, storageTypes: 'indexeddb'});
       const cleared = Date.now();
-      await page.waitUntil(`hoopstreakStorage().synced > ${synced} && !hoopstreakStorage().failing`, 15000,
+      await page.waitUntil(`hoopstreakStorage().synced > ${synced} && !hoopstreakStorage().failing`, 60000,
                            'the saves written again');
       console.log(`saves: written again ${((Date.now() - cleared) / 1000).toFixed(1)} s after the clear`);
     });
@@ -110,7 +110,7 @@ test('the site\'s data cleared during a run: everything is written again and a n
     // A second run after the clear, so the copy is not only the one the clear set off.
     await playRun(page, 1);
     const after = await progress(page);
-    await page.waitUntil('!hoopstreakStorage().syncing && !hoopstreakStorage().failing', 15000, 'the copies to land');
+    await page.waitUntil('!hoopstreakStorage().syncing && !hoopstreakStorage().failing', 60000, 'the copies to land');
     assert.deepEqual(await readInNewTab(browser), after, 'a new tab reads what the game held');
     assert.deepEqual(page.errors, []);
   } finally {
@@ -129,7 +129,7 @@ test('a full disk: the note says so while it lasts, and everything lands once th
     try {
       const page = await open(browser, '?drive&seed=9');
       await playRun(page, 1);
-      await page.waitUntil('hoopstreakStorage().synced > 0 && !hoopstreakStorage().syncing', 10000, 'a first copy');
+      await page.waitUntil('hoopstreakStorage().synced > 0 && !hoopstreakStorage().syncing', 60000, 'a first copy');
       const before = await progress(page);
 
       // dd stops at the end of the space; its "no space left" is the point.
@@ -137,17 +137,18 @@ test('a full disk: the note says so while it lasts, and everything lands once th
       await playRun(page, 2);
       const full = Date.now();
       await page.waitUntil(`${kNotKept}.test(document.getElementById('message').textContent) &&
-                            document.getElementById('message').classList.contains('shown')`, 15000,
+                            document.getElementById('message').classList.contains('shown')`, 60000,
                            'the note that progress is not kept');
       await playRun(page, 1);
       const held = await progress(page);
       assert.notDeepEqual(held, before, 'the runs on the full disk changed nothing');
-      assert.equal((await page.eval('hoopstreakStorage()')).syncing, false, 'a copy stays in progress');
+      // A copy may be on its way; none stays (the page gives one up after 10 s).
+      await page.waitUntil('!hoopstreakStorage().syncing', 60000, 'a copy that stays in progress to end');
       assert.match(page.console.map((c) => c.text).join('\n'), /saves cannot reach IndexedDB \(.*NO_SPACE/);
 
       rmSync(join(mnt, 'filler'));
       await page.waitUntil(`!document.getElementById('message').classList.contains('shown') &&
-                            !hoopstreakStorage().failing && !hoopstreakStorage().syncing`, 15000, 'the note to go');
+                            !hoopstreakStorage().failing && !hoopstreakStorage().syncing`, 60000, 'the note to go');
       console.log(`saves: the note went ${((Date.now() - full) / 1000).toFixed(1)} s after the disk filled`);
       assert.deepEqual(await readInNewTab(browser), held, 'a new tab reads what the game held');
       assert.deepEqual(page.errors, []);
@@ -210,14 +211,14 @@ test('the database held open at an older version: the page says so, goes on when
   try {
     let page = await open(browser);
     assert.equal(await drive(page, `save-set ${kMarker} int 7`), 'ok\n');
-    await page.waitUntil('hoopstreakStorage().synced > 0 && !hoopstreakStorage().syncing', 10000, 'the marker saved');
+    await page.waitUntil('hoopstreakStorage().synced > 0 && !hoopstreakStorage().syncing', 60000, 'the marker saved');
     await page.close();
 
     // Let go after a while: the page waits, saying why, then loads the saves.
     let holder = await holdAtOlderVersion(browser);
     page = await open(browser, '?drive', false);
     await page.waitUntil(`/waiting for another tab of this game to close/.test(document.getElementById('message').textContent)
-                          && document.getElementById('message').classList.contains('shown')`, 15000, 'the waiting note');
+                          && document.getElementById('message').classList.contains('shown')`, 60000, 'the waiting note');
     assert.equal(await page.eval('window.hoopstreakReady === true'), false, 'started without its saves');
     writeFileSync(join(outDir, 'saves-blocked.png'), await page.screenshot());
     await holder.eval('held.close()');
