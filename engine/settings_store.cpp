@@ -723,7 +723,10 @@ class SettingsStore::Front {
     const std::string& path() const { return path_; }
     bool inMemory() const { return inMemory_; }
     const std::string& reason() const { return reason_; }
-    uint64_t commits() const { return commits_; }
+    uint64_t commits() {
+        hear();
+        return commits_;
+    }
 
     bool open(const std::string& path) {
         close();
