@@ -32,6 +32,7 @@
 #include "engine/file_utils.h"
 #include "engine/float_text.h"
 #include "engine/log.h"
+#include "engine/run_record.h"
 
 namespace engine {
 
@@ -754,6 +755,8 @@ class SettingsStore::Front {
         lockedOut_ = false;
     }
 
+    const Values& allValues() const { return values_; }
+
     bool get(std::string_view key, std::string& out) const {
         auto it = values_.find(key);
         if (it == values_.end()) return false;
@@ -987,10 +990,16 @@ bool SettingsStore::keepCopy(const std::string& label) {
     return front().keepCopy(label);
 }
 
+void SettingsStore::copyValues(std::vector<std::pair<std::string, std::string>>& out) {
+    const Values& all = front().allValues();
+    out.assign(all.begin(), all.end());
+}
+
 bool SettingsStore::getStoredText(std::string_view key, std::string& text) {
     return front().get(key, text);
 }
 bool SettingsStore::hasKey(std::string_view key) {
+    RunRecorder::instance().noteRead(key);
     std::string ignored;
     return front().get(key, ignored);
 }
@@ -1018,6 +1027,7 @@ int32_t SettingsStore::getIntegerForKey(std::string_view key) {
     return getIntegerForKey(key, 0);
 }
 int32_t SettingsStore::getIntegerForKey(std::string_view key, int32_t defaultValue) {
+    RunRecorder::instance().noteRead(key);
     std::string text;
     return front().get(key, text) ? settingsTextToInteger(text) : defaultValue;
 }
@@ -1025,6 +1035,7 @@ float SettingsStore::getFloatForKey(std::string_view key) {
     return getFloatForKey(key, 0.0f);
 }
 float SettingsStore::getFloatForKey(std::string_view key, float defaultValue) {
+    RunRecorder::instance().noteRead(key);
     std::string text;
     return front().get(key, text) ? settingsTextToFloat(text) : defaultValue;
 }
@@ -1032,6 +1043,7 @@ std::string SettingsStore::getStringForKey(std::string_view key) {
     return getStringForKey(key, std::string());
 }
 std::string SettingsStore::getStringForKey(std::string_view key, const std::string& defaultValue) {
+    RunRecorder::instance().noteRead(key);
     std::string text;
     return front().get(key, text) ? text : defaultValue;
 }
@@ -1039,6 +1051,7 @@ bool SettingsStore::getBoolForKey(std::string_view key) {
     return getBoolForKey(key, false);
 }
 bool SettingsStore::getBoolForKey(std::string_view key, bool defaultValue) {
+    RunRecorder::instance().noteRead(key);
     std::string text;
     return front().get(key, text) ? settingsTextToBool(text) : defaultValue;
 }
