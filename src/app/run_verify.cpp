@@ -62,6 +62,26 @@ class ReplayGame {
     GameApp app_;
 };
 
+uint64_t hashEndState(int state) {
+    std::vector<std::pair<std::string, std::string>> values;
+    engine::SettingsStore::getInstance()->copyValues(values);
+    uint64_t h = 14695981039346656037ULL;
+    auto add = [&h](std::string_view bytes) {
+        for (unsigned char c : bytes) {
+            h ^= c;
+            h *= 1099511628211ULL;
+        }
+        h ^= 0xff;  // ends each field, so "ab","c" and "a","bc" differ
+        h *= 1099511628211ULL;
+    };
+    for (const auto& [key, value] : values) {
+        add(key);
+        add(value);
+    }
+    add(std::to_string(state));
+    return h;
+}
+
 Verdict refused(std::string reason, uint32_t frames = 0) {
     Verdict v;
     v.reason = std::move(reason);
@@ -122,6 +142,7 @@ Verdict verify(const RunRecord& r, const std::string& assetDir) {
             Verdict v;
             v.count = engine::settingsTextToInteger(text);
             v.frames = total;
+            v.endStateHash = hashEndState(data::State::FLOW_GAME_RESULT);
             if (v.count != r.count)
                 return refused("the record claims a count of " + std::to_string(r.count) +
                                    ", the run plays to " + std::to_string(v.count),

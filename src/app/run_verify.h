@@ -16,6 +16,8 @@ struct Verdict {
     int32_t count = 0;    // the count the replayed run stored at its result
     std::string reason;   // why the record was refused
     uint32_t frames = 0;  // frames played
+    // FNV-1a over every stored value at the result (keys in order) and the flow state: what the run left.
+    uint64_t endStateHash = 0;
 };
 
 // Replays in this process. The process's game (its director, store and other singletons) is reset before
