@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -199,6 +202,69 @@ TEST(RecordSession, EveryRecordedRunVerifiesToItsStoredCount) {
     EXPECT_EQ(verified, runs);
     std::printf("record session: %d runs verified (%d of count 0, %d of 20 or more)\n", verified, zeroRuns,
                 longRuns);
+}
+
+// What a shell gets from `--verify`: the exit status and the first line of standard output or error.
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+Outcome runVerify(const std::string& path, const std::string& dir) {
+    const std::string out = dir + "/out", err = dir + "/err";
+    const std::string cmd = std::string(HOOPSTREAK_BINARY) + " --verify '" + path + "' --assets '" +
+                            HOOPSTREAK_TEST_ASSET_DIR + "' >" + out + " 2>" + err;
+    const int status = std::system(cmd.c_str());
+    auto firstLine = [](const std::string& file) {
+        std::ifstream in(file);
+        std::string line;
+        std::getline(in, line);
+        return line;
+    };
+    return {WEXITSTATUS(status), firstLine(out), firstLine(err)};
+}
+
+TEST(RecordSession, VerifyAnswersACountOrWhyAndTheDriverSaysWhenThereIsNoRecord) {
+    testing_support::TempDir temp("hoopstreak-records");
+    const std::string good = temp.str() + "/good.rec";
+    {
+        DrivenProcess p(
+            {"--data-dir", temp.str() + "/data", "--seed", "3", "--assets", HOOPSTREAK_TEST_ASSET_DIR});
+        ASSERT_TRUE(p.started());
+        EXPECT_EQ(p.reply("record save " + good), "error: record save: no run has finished");
+        EXPECT_EQ(p.reply("record verify " + temp.str() + "/none.rec"),
+                  "error: record refused: cannot read " + temp.str() + "/none.rec");
+        EXPECT_EQ(p.reply("record"), "error: usage: record save|verify PATH");
+        RecordBot bot(p, 3);
+        ASSERT_TRUE(bot.startRun());
+        ASSERT_TRUE(bot.playRun(2));
+        ASSERT_EQ(p.reply("record save " + temp.str()), "error: record save: could not write " + temp.str());
+        ASSERT_EQ(p.reply("record save " + good), "ok");
+        EXPECT_EQ(p.reply("quit"), "ok");
+    }
+    const Outcome ok = runVerify(good, temp.str());
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.out, "2");
+    EXPECT_EQ(ok.err, "");
+
+    std::ifstream in(good, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    auto write = [&](const std::string& name, const std::string& content) {
+        std::ofstream(temp.str() + "/" + name, std::ios::binary) << content;
+        return temp.str() + "/" + name;
+    };
+    const std::pair<std::string, std::string> refusals[] = {
+        {temp.str() + "/missing.rec", "cannot read " + temp.str() + "/missing.rec"},
+        {temp.str(), "cannot read " + temp.str()},
+        {write("cut.rec", bytes.substr(0, bytes.size() - 3)), "the record is cut short"},
+        {write("garbage.rec", "not a record at all"), "not a run record"},
+        {write("big.rec", std::string(2 * 1024 * 1024, 'x')), "the record is over the size limit"},
+    };
+    for (const auto& [path, why] : refusals) {
+        const Outcome o = runVerify(path, temp.str());
+        EXPECT_EQ(o.status, 1) << path;
+        EXPECT_EQ(o.out, "") << path;
+        EXPECT_EQ(o.err, "hoopstreak: record refused: " + why) << path;
+    }
 }
 
 }  // namespace
