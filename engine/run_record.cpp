@@ -217,8 +217,9 @@ RunRecorder& RunRecorder::instance() {
 
 void RunRecorder::begin(uint32_t rulesVersion, std::vector<uint32_t> generator,
                         std::vector<std::pair<std::string, std::string>> values) {
+    logFailure();
     recording_ = false;
-    failure_.clear();
+    failure_ = "";
     if (!enabled_) return;
     current_.rulesVersion = rulesVersion;
     current_.count = 0;
@@ -261,13 +262,25 @@ void RunRecorder::markRead(std::string_view key) {
 }
 
 void RunRecorder::fail(const char* why) {
-    log("record: %s; this run keeps no record", why);
     failure_ = why;
+    failureToLog_ = true;
     recording_ = false;
 }
 
+void RunRecorder::logFailure() {
+    if (!failureToLog_) return;
+    failureToLog_ = false;
+    log("record: %s; this run keeps no record", failure_);
+}
+
 void RunRecorder::finish(int32_t count) {
+    logFailure();
     if (!recording_) return;
+    keep(count);
+    logFailure();
+}
+
+void RunRecorder::keep(int32_t count) {
     recording_ = false;
     current_.count = count;
     for (size_t i = 0; i < snapshot_.size(); ++i) {
@@ -290,13 +303,15 @@ void RunRecorder::finish(int32_t count) {
 }
 
 void RunRecorder::abandon() {
+    logFailure();
     recording_ = false;
 }
 
 void RunRecorder::clear() {
     recording_ = false;
     last_.reset();
-    failure_.clear();
+    failure_ = "";
+    failureToLog_ = false;
 }
 
 }  // namespace engine

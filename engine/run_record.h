@@ -78,7 +78,7 @@ class RunRecorder {
     void abandon();
     bool isRecording() const { return recording_; }
     // Why the last run keeps no record ("" when it does or none ran).
-    const std::string& lastFailure() const { return failure_; }
+    std::string_view lastFailure() const { return failure_; }
     const std::optional<RunRecord>& lastRecord() const { return last_; }
     void clear();
 
@@ -104,6 +104,8 @@ class RunRecorder {
     void addEvent(RunRecord::EventKind kind, int finger, float x, float y);
     void markRead(std::string_view key);
     void fail(const char* why);
+    void logFailure();
+    void keep(int32_t count);
 
     bool enabled_ = true;
     bool recording_ = false;
@@ -112,7 +114,10 @@ class RunRecorder {
     std::vector<std::pair<std::string, std::string>> snapshot_;  // every value as the run began, by key
     std::vector<char> read_;                                     // per snapshot entry: the run read it
     std::optional<RunRecord> last_;
-    std::string failure_;
+    // A literal: a run that stops being recorded mid-frame allocates nothing; the log line waits for the
+    // run's end.
+    const char* failure_ = "";
+    bool failureToLog_ = false;
 };
 
 }  // namespace engine

@@ -317,11 +317,9 @@ std::string runForeground(const DriverCommand&, DriverTarget& t, std::ostream&) 
 
 std::string runRecordSave(const DriverCommand& c, DriverTarget&, std::ostream& out) {
     const engine::RunRecorder& recorder = engine::RunRecorder::instance();
-    if (!recorder.lastRecord()) {
-        return recorder.lastFailure().empty()
-                   ? "record save: no run has finished"
-                   : "record save: the last run keeps no record: " + recorder.lastFailure();
-    }
+    if (!recorder.lastFailure().empty())
+        return "record save: the last run keeps no record: " + std::string(recorder.lastFailure());
+    if (!recorder.lastRecord()) return "record save: no run has finished";
     const std::string bytes = engine::encodeRunRecord(*recorder.lastRecord());
     std::ofstream file(c.text, std::ios::binary | std::ios::trunc);
     if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush())
