@@ -1,8 +1,8 @@
 #include "engine/run_record.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/log.h"
 
@@ -12,6 +12,18 @@ namespace {
 
 constexpr char kMagic[4] = {'H', 'S', 'R', 'R'};
 constexpr float kMaxStepSeconds = 10.0f;
+
+// A float's bits and back (the page build's library has no std::bit_cast).
+uint32_t bitsOf(float v) {
+    uint32_t w;
+    std::memcpy(&w, &v, sizeof w);
+    return w;
+}
+float floatOf(uint32_t w) {
+    float v;
+    std::memcpy(&v, &w, sizeof v);
+    return v;
+}
 
 bool isTouch(RunRecord::EventKind k) {
     return k <= RunRecord::EventKind::Cancelled;
@@ -31,7 +43,7 @@ class Writer {
         for (int i = 0; i < 4; ++i)
             out_.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
     }
-    void real(float v) { word(std::bit_cast<uint32_t>(v)); }
+    void real(float v) { word(bitsOf(v)); }
     void bytes(std::string_view s) {
         varint(static_cast<uint32_t>(s.size()));
         out_.append(s);
@@ -74,7 +86,7 @@ class Reader {
     bool real(float& v) {
         uint32_t w;
         if (!word(w)) return false;
-        v = std::bit_cast<float>(w);
+        v = floatOf(w);
         return true;
     }
     bool bytes(std::string& s, size_t max) {
@@ -240,8 +252,7 @@ void RunRecorder::addFrame(float dt) {
     if (frames_ >= RunRecord::kMaxFrames) return fail("the run was longer than a record holds");
     ++frames_;
     // Same bits, same run: a time step that only compares equal (0 and -0) is not the same step.
-    if (!current_.steps.empty() &&
-        std::bit_cast<uint32_t>(current_.steps.back().dt) == std::bit_cast<uint32_t>(dt)) {
+    if (!current_.steps.empty() && bitsOf(current_.steps.back().dt) == bitsOf(dt)) {
         ++current_.steps.back().count;
         return;
     }

@@ -217,10 +217,10 @@ int runHeadless(app::Runtime& runtime, const Args& a) {
     app::Driver driver(runtime.game(), runtime.host(),
                        {[&host](int n, float dt) { host.step(n, dt); },
                         [&host](const std::string& path) { return host.screenshot(path); },
-                        [&host] { return host.takeRenderTally(); },
-                        [&a](const std::string& path, int& count, std::string& why) {
-                            return verifyInChild(path, a.options.assetDir, count, why);
-                        }});
+                        [&host] { return host.takeRenderTally(); }});
+    app::setDriverRecordVerifier([&a](const std::string& path, int& count, std::string& why) {
+        return verifyInChild(path, a.options.assetDir, count, why);
+    });
     // Standard input read so that a quit signal ends it as the end of the input would.
     engine::QuitAwareInput buffer(STDIN_FILENO);
     std::istream in(&buffer);

@@ -329,11 +329,16 @@ std::string runRecordSave(const DriverCommand& c, DriverTarget&, std::ostream& o
     return "";
 }
 
-std::string runRecordVerify(const DriverCommand& c, DriverTarget& t, std::ostream& out) {
-    if (!t.hooks.verifyRecord) return "record verify: not available here";
+RecordVerifier& recordVerifier() {
+    static RecordVerifier verifier;
+    return verifier;
+}
+
+std::string runRecordVerify(const DriverCommand& c, DriverTarget&, std::ostream& out) {
+    if (!recordVerifier()) return "record verify: not available here";
     int count = 0;
     std::string why;
-    if (!t.hooks.verifyRecord(c.text, count, why)) return "record refused: " + why;
+    if (!recordVerifier()(c.text, count, why)) return "record refused: " + why;
     out << "record count=" << count << "\n";
     return "";
 }
@@ -371,6 +376,10 @@ constexpr Command kCommands[] = {
 };
 
 }  // namespace
+
+void setDriverRecordVerifier(RecordVerifier verifier) {
+    recordVerifier() = std::move(verifier);
+}
 
 bool parseDriverCommand(const std::string& line, DriverCommand& c, std::string& error) {
     c = DriverCommand();

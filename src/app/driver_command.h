@@ -69,9 +69,12 @@ struct DriverHooks {
     std::function<bool(const std::string& path)> screenshot;
     // What drawing cost and showed since the last call.
     std::function<engine::HeadlessHost::RenderTally()> render;
-    // Replays a record file away from the game being driven: the count, or false and why it was refused.
-    std::function<bool(const std::string& path, int& count, std::string& why)> verifyRecord;
 };
+
+// How `record verify` replays a record file away from the game being driven: the count, or false and why
+// it was refused. The program sets it; where none is set (the page) the command says it is not available.
+using RecordVerifier = std::function<bool(const std::string& path, int& count, std::string& why)>;
+void setDriverRecordVerifier(RecordVerifier verifier);
 
 // What running a command works on.
 struct DriverTarget {
