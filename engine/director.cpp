@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "engine/run_record.h"
 #include "engine/settings_store.h"
 #include "engine/texture.h"
 
@@ -101,7 +102,13 @@ void Director::purge() {
     touches_.reset();
 }
 
+void Director::stopAnimation() {
+    RunRecorder::instance().noteLifecycle(false);
+    animating_ = false;
+}
+
 void Director::startAnimation() {
+    RunRecorder::instance().noteLifecycle(true);
     if (animating_) return;
     animating_ = true;
     nextDtZero_ = true;
@@ -109,6 +116,8 @@ void Director::startAnimation() {
 
 void Director::mainLoop(float dt) {
     if (!animating_ || ended_) return;
+    // As the loop gave it: a replay hands the same value to this same check.
+    RunRecorder::instance().noteFrame(dt);
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     if (nextDtZero_) {
         dt = 0.0f;
@@ -137,6 +146,11 @@ void Director::mainLoop(float dt) {
     }
     // A store that could not save tries again now and then (nothing when all is well).
     SettingsStore::getInstance()->retryIfDue();
+    if (frameEndHook_) frameEndHook_();
+}
+
+void Director::applyPendingChanges() {
+    applyRequests();
 }
 
 void Director::runWithScene(Scene* scene) {

@@ -78,13 +78,15 @@ class Director {
     // non-finite dt counts as 0. Does nothing while the loop is stopped.
     void mainLoop(float dt);
     // The first frame after a restart has dt 0.
-    void stopAnimation() { animating_ = false; }
+    void stopAnimation();
     void startAnimation();
     bool isAnimating() const { return animating_; }
     uint64_t getTotalFrames() const { return frames_; }
     // The program should end (the frame loop of the desktop checks it).
     void end() { ended_ = true; }
     bool isEnded() const { return ended_; }
+    // Called at the end of each frame that ran (the application's run recording looks at the flow there).
+    void setFrameEndHook(void (*hook)()) { frameEndHook_ = hook; }
 
     // --- scenes -----------------------------------------------------------------------------------
     // The first scene; runs at once.
@@ -93,6 +95,9 @@ class Director {
     void replaceScene(Scene* scene, float fadeSeconds = 0.0f, Color3B fadeColor = Color3B::BLACK);
     void pushScene(Scene* scene, float fadeSeconds = 0.0f, Color3B fadeColor = Color3B::BLACK);
     void popScene();
+    // Carries out the requests now, as the end of the frame would (a replay starts where a recorded run
+    // began: its scene requested in the frame before the first recorded one).
+    void applyPendingChanges();
     // The transition while one runs, else the scene on top of the stack.
     Scene* getRunningScene() const { return running_.get(); }
     TransitionFade* getTransition() const { return transition_.get(); }
@@ -154,6 +159,7 @@ class Director {
     bool ended_ = false;
     bool sceneChanged_ = false;  // a scene change was carried out this frame
     uint64_t frames_ = 0;
+    void (*frameEndHook_)() = nullptr;
 
     // Until the application sets a design resolution, the frame's pixels stand in for design units.
     Size design_;

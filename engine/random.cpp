@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <random>
+#include <sstream>
 
 namespace engine::random {
 namespace {
@@ -36,6 +37,31 @@ int32_t next() {
 
 double nextUnit() {
     return static_cast<double>(next()) * (1.0 / 2147483648.0);
+}
+
+std::vector<uint32_t> saveState() {
+    // The standard library's text form of the state, as numbers: it reads back exactly.
+    std::ostringstream out;
+    out << generator();
+    std::istringstream in(out.str());
+    std::vector<uint32_t> words;
+    for (uint64_t w; in >> w;)
+        words.push_back(static_cast<uint32_t>(w));
+    return words;
+}
+
+bool restoreState(const std::vector<uint32_t>& words) {
+    if (words.size() != saveState().size()) return false;
+    // libstdc++ keeps the position in the state last; one past the state would read beyond it.
+    if (words.size() == std::mt19937::state_size + 1 && words.back() > std::mt19937::state_size) return false;
+    std::ostringstream out;
+    for (uint32_t w : words)
+        out << w << ' ';
+    std::mt19937 g;
+    std::istringstream in(out.str());
+    if (!(in >> g)) return false;
+    generator() = g;
+    return true;
 }
 
 }  // namespace engine::random

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace engine::random {
 
@@ -14,5 +15,9 @@ void clearFixedSeed();
 int32_t next();
 // next() scaled to [0, 1) as r * 2^-31.
 double nextUnit();
+// The generator's whole state as words (a run's record keeps it), and back; false, the state unchanged,
+// for words this build's generator did not make.
+std::vector<uint32_t> saveState();
+bool restoreState(const std::vector<uint32_t>& words);
 
 }  // namespace engine::random

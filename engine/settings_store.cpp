@@ -32,6 +32,7 @@
 #include "engine/file_utils.h"
 #include "engine/float_text.h"
 #include "engine/log.h"
+#include "engine/run_record.h"
 
 namespace engine {
 
@@ -757,6 +758,8 @@ class SettingsStore::Front {
         lockedOut_ = false;
     }
 
+    const Values& allValues() const { return values_; }
+
     bool get(std::string_view key, std::string& out) const {
         auto it = values_.find(key);
         if (it == values_.end()) return false;
@@ -990,10 +993,16 @@ bool SettingsStore::keepCopy(const std::string& label) {
     return front().keepCopy(label);
 }
 
+void SettingsStore::copyValues(std::vector<std::pair<std::string, std::string>>& out) {
+    const Values& all = front().allValues();
+    out.assign(all.begin(), all.end());
+}
+
 bool SettingsStore::getStoredText(std::string_view key, std::string& text) {
     return front().get(key, text);
 }
 bool SettingsStore::hasKey(std::string_view key) {
+    RunRecorder::instance().noteRead(key);
     std::string ignored;
     return front().get(key, ignored);
 }
@@ -1021,6 +1030,7 @@ int32_t SettingsStore::getIntegerForKey(std::string_view key) {
     return getIntegerForKey(key, 0);
 }
 int32_t SettingsStore::getIntegerForKey(std::string_view key, int32_t defaultValue) {
+    RunRecorder::instance().noteRead(key);
     std::string text;
     return front().get(key, text) ? settingsTextToInteger(text) : defaultValue;
 }
@@ -1028,6 +1038,7 @@ float SettingsStore::getFloatForKey(std::string_view key) {
     return getFloatForKey(key, 0.0f);
 }
 float SettingsStore::getFloatForKey(std::string_view key, float defaultValue) {
+    RunRecorder::instance().noteRead(key);
     std::string text;
     return front().get(key, text) ? settingsTextToFloat(text) : defaultValue;
 }
@@ -1035,6 +1046,7 @@ std::string SettingsStore::getStringForKey(std::string_view key) {
     return getStringForKey(key, std::string());
 }
 std::string SettingsStore::getStringForKey(std::string_view key, const std::string& defaultValue) {
+    RunRecorder::instance().noteRead(key);
     std::string text;
     return front().get(key, text) ? text : defaultValue;
 }
@@ -1042,6 +1054,7 @@ bool SettingsStore::getBoolForKey(std::string_view key) {
     return getBoolForKey(key, false);
 }
 bool SettingsStore::getBoolForKey(std::string_view key, bool defaultValue) {
+    RunRecorder::instance().noteRead(key);
     std::string text;
     return front().get(key, text) ? settingsTextToBool(text) : defaultValue;
 }

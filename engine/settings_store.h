@@ -26,6 +26,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -109,6 +111,8 @@ class SettingsStore {
 
     // The text stored under a key, for the automation driver's `save` command; false when missing.
     bool getStoredText(std::string_view key, std::string& text);
+    // Every value held, as text, in key order (a run's record notes those the run reads).
+    void copyValues(std::vector<std::pair<std::string, std::string>>& out);
 
   private:
     class Db;

@@ -5,10 +5,12 @@
 #include "engine/log.h"
 #include "engine/menu.h"
 #include "engine/node.h"
+#include "engine/run_record.h"
 
 namespace engine {
 
 void TouchDispatcher::queue(TouchPhase phase, int id, Vec2 designPoint) {
+    RunRecorder::instance().noteTouch(static_cast<int>(phase), id, designPoint.x, designPoint.y);
     queue_.push_back({phase, id, designPoint});
 }
 

@@ -1,6 +1,9 @@
 // hoopstreak: the game in a window, or headless for tests and automation.
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -8,8 +11,10 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/driver.h"
+#include "app/run_verify.h"
 #include "app/runtime.h"
 #include "engine/desktop_window.h"
 #include "engine/headless_host.h"
@@ -31,7 +36,8 @@ const char* kUsage =
     "  --drive           headless: read driver commands on standard input (see README)\n"
     "  --audio           headless: play sound on SDL_AUDIODRIVER's driver (disk: records to\n"
     "                    SDL_DISKAUDIOFILE) and keep real time, each frame waiting for its dt\n"
-    "  --size WxH        headless: draw every frame on a W x H pixel screen (letterboxed), for measuring\n";
+    "  --size WxH        headless: draw every frame on a W x H pixel screen (letterboxed), for measuring\n"
+    "  --verify FILE     replay a run's record headless and print its count (exit 1 and why when refused)\n";
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "hoopstreak: %s\n%s", message.c_str(), kUsage);
@@ -60,6 +66,7 @@ bool parseSize(const char* text, int& w, int& h) {
 struct Args {
     app::RuntimeOptions options;
     bool fullscreen = false, drive = false, haveFrames = false, haveSize = false;
+    std::string verifyPath;
     unsigned long long frames = 0;
     int width = app::kScreenWidth, height = app::kScreenHeight;
 };
@@ -97,6 +104,10 @@ std::optional<int> parseArgs(int argc, char** argv, Args& a) {
             if (!v || !parseSize(v, a.width, a.height))
                 return usageError("--size needs WxH, each side from 16 to 8192 pixels");
             a.haveSize = true;
+        } else if (arg == "--verify") {
+            const char* v = value();
+            if (!v || !*v) return usageError("--verify needs a record file");
+            a.verifyPath = v;
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--drive") {
@@ -109,12 +120,88 @@ std::optional<int> parseArgs(int argc, char** argv, Args& a) {
             return usageError("unknown option " + arg);
         }
     }
+    if (!a.verifyPath.empty()) {
+        if (options.assetDir.empty()) options.assetDir = app::Runtime::findAssetDir(argv[0]);
+        return std::nullopt;  // nothing else applies: no window, no data directory
+    }
     if ((a.haveFrames || a.drive || a.haveSize || options.audio) && !options.headless)
         return usageError("--frames, --drive, --size and --audio go with --headless");
     if (options.headless && a.haveFrames == a.drive)
         return usageError("--headless needs either --frames N or --drive");
     if (options.assetDir.empty()) options.assetDir = app::Runtime::findAssetDir(argv[0]);
     return std::nullopt;
+}
+
+// Everything a file descriptor gives until its end.
+std::string readAll(int fd) {
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (text.size() < 65536) text.append(buf, static_cast<size_t>(n));
+    }
+    return text;
+}
+
+// The driver's `record verify`: a second copy of the program replays the record, so the game being
+// driven keeps every singleton as it was.
+bool verifyInChild(const std::string& path, const std::string& assetDir, int& count, std::string& why) {
+    int out[2], err[2];
+    if (pipe(out) != 0) return why = "no pipe", false;
+    if (pipe(err) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return why = "no pipe", false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    std::string self = "/proc/self/exe";
+    std::vector<char*> argv = {self.data(),
+                               const_cast<char*>("--verify"),
+                               const_cast<char*>(path.c_str()),
+                               const_cast<char*>("--assets"),
+                               const_cast<char*>(assetDir.c_str()),
+                               nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    std::string answer, complaint;
+    if (spawned == 0) {
+        answer = readAll(out[0]);
+        complaint = readAll(err[0]);
+    }
+    close(out[0]);
+    close(err[0]);
+    if (spawned != 0) return why = "could not start the verifier", false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        unsigned long long n = 0;
+        while (!answer.empty() && answer.back() == '\n')
+            answer.pop_back();
+        const bool negative = !answer.empty() && answer[0] == '-';
+        if (parseCount(answer.c_str() + (negative ? 1 : 0), n) && n <= 2147483648ULL) {
+            count = negative ? -static_cast<int>(n) : static_cast<int>(n);
+            return true;
+        }
+        return why = "the verifier answered \"" + answer.substr(0, 64) + "\"", false;
+    }
+    const std::string prefix = "hoopstreak: record refused: ";
+    if (complaint.rfind(prefix, 0) == 0) complaint.erase(0, prefix.size());
+    while (!complaint.empty() && complaint.back() == '\n')
+        complaint.pop_back();
+    why = complaint.empty() ? "the verifier failed" : complaint;
+    return false;
 }
 
 int runHeadless(app::Runtime& runtime, const Args& a) {
@@ -131,6 +218,9 @@ int runHeadless(app::Runtime& runtime, const Args& a) {
                        {[&host](int n, float dt) { host.step(n, dt); },
                         [&host](const std::string& path) { return host.screenshot(path); },
                         [&host] { return host.takeRenderTally(); }});
+    app::setDriverRecordVerifier([&a](const std::string& path, int& count, std::string& why) {
+        return verifyInChild(path, a.options.assetDir, count, why);
+    });
     // Standard input read so that a quit signal ends it as the end of the input would.
     engine::QuitAwareInput buffer(STDIN_FILENO);
     std::istream in(&buffer);
@@ -160,9 +250,22 @@ int finish(int status) {
 
 }  // namespace
 
+// Replays a record: the count on standard output and 0, or why it was refused on standard error and 1.
+int verify(const Args& a) {
+    engine::setLogToStderr(false);  // the game's own log lines are not the answer
+    const app::record::Verdict v = app::record::verifyFile(a.verifyPath, a.options.assetDir);
+    if (!v.ok) {
+        std::fprintf(stderr, "hoopstreak: record refused: %s\n", v.reason.c_str());
+        return 1;
+    }
+    std::printf("%d\n", v.count);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     Args a;
     if (std::optional<int> exit = parseArgs(argc, argv, a)) return *exit;
+    if (!a.verifyPath.empty()) return verify(a);
 
     engine::QuitSignals::install();
 

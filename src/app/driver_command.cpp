@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "engine/desktop_host.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/run_record.h"
 #include "engine/settings_store.h"
 #include "scene/game_state.h"
 
@@ -181,6 +183,14 @@ bool parseSaveSet(const Words& w, const std::string& line, DriverCommand& c, std
     return true;
 }
 
+bool parseRecord(const Words& w, const std::string&, DriverCommand& c, std::string& error) {
+    if (w.size() != 3 || (w[1] != "save" && w[1] != "verify"))
+        return fail(error, "usage: record save|verify PATH");
+    c.kind = w[1] == "save" ? K::RecordSave : K::RecordVerify;
+    c.text = w[2];
+    return true;
+}
+
 bool parseScreenshot(const Words& w, const std::string&, DriverCommand& c, std::string& error) {
     if (w.size() != 2) return fail(error, "usage: screenshot FILE");
     c.text = w[1];
@@ -305,6 +315,34 @@ std::string runForeground(const DriverCommand&, DriverTarget& t, std::ostream&) 
     return "";
 }
 
+std::string runRecordSave(const DriverCommand& c, DriverTarget&, std::ostream& out) {
+    const engine::RunRecorder& recorder = engine::RunRecorder::instance();
+    if (!recorder.lastFailure().empty())
+        return "record save: the last run keeps no record: " + std::string(recorder.lastFailure());
+    if (!recorder.lastRecord()) return "record save: no run has finished";
+    const std::string bytes = engine::encodeRunRecord(*recorder.lastRecord());
+    std::ofstream file(c.text, std::ios::binary | std::ios::trunc);
+    if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush())
+        return "record save: could not write " + c.text;
+    out << "record saved count=" << recorder.lastRecord()->count
+        << " frames=" << recorder.lastRecord()->frameCount() << " bytes=" << bytes.size() << "\n";
+    return "";
+}
+
+RecordVerifier& recordVerifier() {
+    static RecordVerifier verifier;
+    return verifier;
+}
+
+std::string runRecordVerify(const DriverCommand& c, DriverTarget&, std::ostream& out) {
+    if (!recordVerifier()) return "record verify: not available here";
+    int count = 0;
+    std::string why;
+    if (!recordVerifier()(c.text, count, why)) return "record refused: " + why;
+    out << "record count=" << count << "\n";
+    return "";
+}
+
 std::string runQuit(const DriverCommand&, DriverTarget&, std::ostream&) {
     return "";  // the driver stops after answering
 }
@@ -332,10 +370,16 @@ constexpr Command kCommands[] = {
     {"render", K::Render, parseNothing, runRender},
     {"background", K::Background, parseNothing, runBackground},
     {"foreground", K::Foreground, parseNothing, runForeground},
+    {"record", K::RecordSave, parseRecord, runRecordSave},
+    {"record", K::RecordVerify, parseRecord, runRecordVerify},
     {"quit", K::Quit, parseNothing, runQuit},
 };
 
 }  // namespace
+
+void setDriverRecordVerifier(RecordVerifier verifier) {
+    recordVerifier() = std::move(verifier);
+}
 
 bool parseDriverCommand(const std::string& line, DriverCommand& c, std::string& error) {
     c = DriverCommand();

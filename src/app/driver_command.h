@@ -35,6 +35,8 @@ struct DriverCommand {
         Render,
         Background,
         Foreground,
+        RecordSave,
+        RecordVerify,
         Quit
     };
     enum class ValueType { Int, Float, String, Bool };
@@ -51,7 +53,7 @@ struct DriverCommand {
     int intValue = 0;
     float floatValue = 0;
     bool boolValue = false;
-    std::string text;  // save-set string value, screenshot file
+    std::string text;  // save-set string value, screenshot file, record file
 };
 
 constexpr int kMaxStepFrames = 10000000;
@@ -68,6 +70,11 @@ struct DriverHooks {
     // What drawing cost and showed since the last call.
     std::function<engine::HeadlessHost::RenderTally()> render;
 };
+
+// How `record verify` replays a record file away from the game being driven: the count, or false and why
+// it was refused. The program sets it; where none is set (the page) the command says it is not available.
+using RecordVerifier = std::function<bool(const std::string& path, int& count, std::string& why)>;
+void setDriverRecordVerifier(RecordVerifier verifier);
 
 // What running a command works on.
 struct DriverTarget {

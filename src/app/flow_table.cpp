@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/run_recording.h"
+
 #include "data/state.h"
 #include "engine/asset_packages.h"
 #include "game/game_scene.h"
@@ -26,7 +28,7 @@ constexpr SceneEntry kScenes[] = {
     {K::SCENE_KIND_TITLE, "TitleScene", S::FLOW_TITLE_CREATE_CLASS, S::FLOW_TITLE_START,
      &title::TitleScene::createScene},
     {K::SCENE_KIND_GAME, "GameScene", S::FLOW_GAME_CREATE_CLASS, S::FLOW_GAME_EYECATCH_NUM,
-     &game::GameScene::createScene},
+     &app::record::makeGameScene},  // a run is recorded from the moment its scene is made
     {K::SCENE_KIND_GOAL, "GoalScene", S::FLOW_GOAL_CREATE_CLASS, S::FLOW_GOAL_MEDAL_MESSAGE,
      &goal::GoalScene::createScene},
 };
@@ -130,6 +132,7 @@ std::span<const TimedState> timedStates() {
 }
 
 void registerScenes() {
+    record::install();
     for (const SceneEntry& s : kScenes)
         if (s.kind != K::SCENE_KIND_NONE) K::registerScene(s.kind, s.firstState, s.factory);
     for (const AssetGate& g : kAssetGates)
