@@ -740,7 +740,8 @@ class SettingsStore::Front {
         reason_ = db_.reason();
         commits_ = db_.commits;
         lockedOut_ = db_.lockedOut();
-        start();
+        // A store in memory by choice has nothing to wait on: its commits need no thread.
+        if (path != kMemory) start();
         return ok;
     }
 
