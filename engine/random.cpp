@@ -1,14 +1,67 @@
 #include "engine/random.h"
 
+#include <algorithm>
 #include <ctime>
-#include <random>
-#include <sstream>
 
 namespace engine::random {
 namespace {
 
-std::mt19937& generator() {
-    static std::mt19937 g(static_cast<uint32_t>(std::time(nullptr)));
+// MT19937, written out so that its state has one form in every build: the standard libraries agree on
+// the numbers it draws, not on how they print its state (a run's record keeps it, and a record made in
+// the page must replay natively). The 624 words in the order they are drawn from, then the index of the
+// next; draws are those of std::mt19937 for the same seed.
+class Twister {
+  public:
+    static constexpr int kWords = 624;
+
+    explicit Twister(uint32_t s) { seed(s); }
+
+    void seed(uint32_t s) {
+        x_[0] = s;
+        for (int i = 1; i < kWords; ++i)
+            x_[i] = 1812433253u * (x_[i - 1] ^ (x_[i - 1] >> 30)) + static_cast<uint32_t>(i);
+        p_ = kWords;
+    }
+
+    uint32_t operator()() {
+        if (p_ >= kWords) twist();
+        uint32_t y = x_[p_++];
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9d2c5680u;
+        y ^= (y << 15) & 0xefc60000u;
+        y ^= y >> 18;
+        return y;
+    }
+
+    std::vector<uint32_t> state() const {
+        std::vector<uint32_t> words(x_, x_ + kWords);
+        words.push_back(static_cast<uint32_t>(p_));
+        return words;
+    }
+
+    bool setState(const std::vector<uint32_t>& words) {
+        if (words.size() != kWords + 1 || words.back() > kWords) return false;
+        std::copy(words.begin(), words.end() - 1, x_);
+        p_ = static_cast<int>(words.back());
+        return true;
+    }
+
+  private:
+    void twist() {
+        constexpr int kShift = 397;
+        for (int i = 0; i < kWords; ++i) {
+            const uint32_t y = (x_[i] & 0x80000000u) | (x_[(i + 1) % kWords] & 0x7fffffffu);
+            x_[i] = x_[(i + kShift) % kWords] ^ (y >> 1) ^ ((y & 1u) ? 0x9908b0dfu : 0u);
+        }
+        p_ = 0;
+    }
+
+    uint32_t x_[kWords];
+    int p_ = kWords;
+};
+
+Twister& generator() {
+    static Twister g(static_cast<uint32_t>(std::time(nullptr)));
     return g;
 }
 
@@ -40,28 +93,11 @@ double nextUnit() {
 }
 
 std::vector<uint32_t> saveState() {
-    // The standard library's text form of the state, as numbers: it reads back exactly.
-    std::ostringstream out;
-    out << generator();
-    std::istringstream in(out.str());
-    std::vector<uint32_t> words;
-    for (uint64_t w; in >> w;)
-        words.push_back(static_cast<uint32_t>(w));
-    return words;
+    return generator().state();
 }
 
 bool restoreState(const std::vector<uint32_t>& words) {
-    if (words.size() != saveState().size()) return false;
-    // libstdc++ keeps the position in the state last; one past the state would read beyond it.
-    if (words.size() == std::mt19937::state_size + 1 && words.back() > std::mt19937::state_size) return false;
-    std::ostringstream out;
-    for (uint32_t w : words)
-        out << w << ' ';
-    std::mt19937 g;
-    std::istringstream in(out.str());
-    if (!(in >> g)) return false;
-    generator() = g;
-    return true;
+    return generator().setState(words);
 }
 
 }  // namespace engine::random

@@ -15,8 +15,8 @@ void clearFixedSeed();
 int32_t next();
 // next() scaled to [0, 1) as r * 2^-31.
 double nextUnit();
-// The generator's whole state as words (a run's record keeps it), and back; false, the state unchanged,
-// for words this build's generator did not make.
+// The generator's whole state as words, the same form in every build (a run's record keeps it), and
+// back; false, the state unchanged, for words that are no such state.
 std::vector<uint32_t> saveState();
 bool restoreState(const std::vector<uint32_t>& words);
 
