@@ -825,6 +825,7 @@ class SettingsStore::Front {
         bool stop = false;
         std::string reason;
         uint64_t commits = 0;
+        bool inMemory = true;
         std::vector<std::string> notes;
     };
 
@@ -850,6 +851,7 @@ class SettingsStore::Front {
         shared_.done = seq;
         if (shared_.reason != db_.reason()) shared_.reason = db_.reason();
         shared_.commits = db_.commits;
+        shared_.inMemory = db_.inMemory();  // a retry may have made the file since
         for (std::string& line : db_.takeNotes())
             shared_.notes.push_back(std::move(line));
         heard_.store(false, std::memory_order_release);
@@ -865,6 +867,7 @@ class SettingsStore::Front {
             done_ = shared_.done;
             if (reason_ != shared_.reason) reason_ = shared_.reason;
             commits_ = shared_.commits;
+            inMemory_ = shared_.inMemory;
             notes.swap(shared_.notes);
         }
         for (const std::string& line : notes)

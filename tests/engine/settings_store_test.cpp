@@ -512,6 +512,7 @@ TEST_F(SettingsStoreTest, AFullDiskAtLaunchLeavesNoHalfMadeFilesAndTheStoreIsMad
     disk.fill();
     EXPECT_FALSE(store_.open(path));
     EXPECT_FALSE(store_.isSaving());
+    EXPECT_TRUE(store_.isInMemory());
     for (const std::string& name : names(disk.path()))
         EXPECT_TRUE(name == "filler" || name == std::string(SettingsStore::kFileName) + ".lock") << name;
     store_.setIntegerForKey("MyVersionInfo", 100);
@@ -522,6 +523,7 @@ TEST_F(SettingsStoreTest, AFullDiskAtLaunchLeavesNoHalfMadeFilesAndTheStoreIsMad
     store_.setRetryInterval(0);
     store_.retryIfDue();
     EXPECT_TRUE(store_.isSaving());
+    EXPECT_FALSE(store_.isInMemory());  // the retry made the file
     store_.close();
     ASSERT_TRUE(store_.open(path));
     EXPECT_EQ(store_.getIntegerForKey("MyVersionInfo"), 100);

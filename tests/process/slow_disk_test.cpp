@@ -1,7 +1,6 @@
 // A slow disk: every fsync takes 200 ms, and the writer's hang until the test lets them go. The frames go
 // on meanwhile, the game shows the run, and the run lands on the disk once it takes it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -53,13 +52,8 @@ TEST(SlowDisk, FramesGoOnWhileTheDiskHangsAndTheRunLandsOnceItIsBack) {
                       data = dir.str() + "/data";
     const std::vector<std::string> args = {"--data-dir", data,       "--seed",
                                            "1",          "--assets", HOOPSTREAK_TEST_ASSET_DIR};
-    setenv("LD_PRELOAD", HOOPSTREAK_SLOW_FSYNC, 1);
-    setenv("SLOW_FSYNC_MS", "200", 1);
-    setenv("SLOW_FSYNC_LOG", syncLog.c_str(), 1);
-    setenv("SLOW_FSYNC_HOLD", hold.c_str(), 1);
-    DrivenProcess p(args);
-    for (const char* name : {"LD_PRELOAD", "SLOW_FSYNC_MS", "SLOW_FSYNC_LOG", "SLOW_FSYNC_HOLD"})
-        unsetenv(name);
+    DrivenProcess p(args, {{std::string("LD_PRELOAD=") + HOOPSTREAK_SLOW_FSYNC, "SLOW_FSYNC_MS=200",
+                            "SLOW_FSYNC_LOG=" + syncLog, "SLOW_FSYNC_HOLD=" + hold}});
     ASSERT_TRUE(p.started());
     signal(SIGPIPE, SIG_IGN);  // a program ended by the watchdog is written to once more
     // A frame that waited for the hung disk would never answer: the program is ended after a minute.
