@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/exact_math.h"
 #include "engine/node.h"
 #include "engine/scheduler.h"
 #include "engine/sprite.h"
@@ -270,13 +271,13 @@ RefPtr<Action> EaseRateAction::clone() const {
 float EaseRateAction::ease(Kind kind, float t, float rate) {
     switch (kind) {
         case Kind::In:
-            return std::pow(t, rate);
+            return exact::pow(t, rate);
         case Kind::Out:
-            return std::pow(t, 1.0f / rate);
+            return exact::pow(t, 1.0f / rate);
         case Kind::InOut:
             t *= 2.0f;
-            if (t < 1.0f) return 0.5f * std::pow(t, rate);
-            return 1.0f - 0.5f * std::pow(2.0f - t, rate);
+            if (t < 1.0f) return 0.5f * exact::pow(t, rate);
+            return 1.0f - 0.5f * exact::pow(2.0f - t, rate);
     }
     return t;
 }

@@ -7,6 +7,7 @@
 #include "engine/action.h"
 #include "engine/action_manager.h"
 #include "engine/director.h"
+#include "engine/exact_math.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/scheduler.h"
@@ -166,13 +167,13 @@ AffineTransform Node::getNodeToParentTransform() const {
     const float ax = anchor_.x * contentSize_.x;
     const float ay = anchor_.y * contentSize_.y;
     const float r = -rotation_ * std::numbers::pi_v<float> / 180.0f;  // clockwise on screen
-    const float c = std::cos(r), s = std::sin(r);
+    const float c = rotation_ == 0.0f ? 1.0f : exact::cos(r), s = rotation_ == 0.0f ? 0.0f : exact::sin(r);
     AffineTransform rs{c * scaleX_, s * scaleX_, -s * scaleY_, c * scaleY_, 0, 0};
     AffineTransform t =
         AffineTransform::translation(position_.x, position_.y) * rs * AffineTransform::translation(-ax, -ay);
     if (orbitZ_ != 0.0f || orbitX_ != 0.0f) {
         const float deg = std::numbers::pi_v<float> / 180.0f;
-        const float fx = std::cos(orbitZ_ * deg), fy = std::cos(orbitX_ * deg);
+        const float fx = exact::cos(orbitZ_ * deg), fy = exact::cos(orbitX_ * deg);
         const float cx = contentSize_.x * 0.5f, cy = contentSize_.y * 0.5f;
         t = t * AffineTransform{fx, 0, 0, fy, cx - fx * cx, cy - fy * cy};
     }

@@ -309,8 +309,9 @@ void RunRecorder::keep(int32_t count) {
     last_ = current_;
     if (encodeRunRecord(*last_).size() > RunRecord::kMaxBytes) {
         last_.reset();
-        fail("the run's record is over the size limit");
+        return fail("the run's record is over the size limit");
     }
+    ++finished_;
 }
 
 void RunRecorder::abandon() {

@@ -80,6 +80,8 @@ class RunRecorder {
     // Why the last run keeps no record ("" when it does or none ran).
     std::string_view lastFailure() const { return failure_; }
     const std::optional<RunRecord>& lastRecord() const { return last_; }
+    // Runs that finished with a record since the process began: a host that sends records knows a new one.
+    uint32_t finishedCount() const { return finished_; }
     void clear();
 
     // The reports.
@@ -114,6 +116,7 @@ class RunRecorder {
     std::vector<std::pair<std::string, std::string>> snapshot_;  // every value as the run began, by key
     std::vector<char> read_;                                     // per snapshot entry: the run read it
     std::optional<RunRecord> last_;
+    uint32_t finished_ = 0;
     // A literal: a run that stops being recorded mid-frame allocates nothing; the log line waits for the
     // run's end.
     const char* failure_ = "";

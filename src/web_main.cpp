@@ -14,6 +14,7 @@
 #include "engine/asset_packages.h"
 #include "engine/headless_host.h"
 #include "engine/log.h"
+#include "engine/run_record.h"
 #include "engine/sdl_texture_loader.h"
 #include "engine/texture.h"
 #include "engine/web_loop.h"
@@ -33,6 +34,7 @@ engine::WebStoreSync g_sync;
 bool g_driving = false;
 bool g_quit = false;
 std::string g_answer;
+std::string g_record;
 
 bool parseSeed(const char* text, uint32_t& out) {
     const char* end = text + std::strlen(text);
@@ -130,6 +132,25 @@ EMSCRIPTEN_KEEPALIVE void hoopstreak_hold(int held) {
 
 EMSCRIPTEN_KEEPALIVE int hoopstreak_step(int frames) {
     return !g_driving && engine::webStep(frames) ? 1 : 0;
+}
+
+// --- the last finished run's record --------------------------------------------------------------
+
+// Its file form (docs/RECORDS.md) made ready: its size in bytes, 0 when no run has finished with a
+// record; the bytes are then at hoopstreak_record_data().
+EMSCRIPTEN_KEEPALIVE int hoopstreak_record_size() {
+    const auto& last = engine::RunRecorder::instance().lastRecord();
+    g_record = last ? engine::encodeRunRecord(*last) : std::string();
+    return static_cast<int>(g_record.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* hoopstreak_record_data() {
+    return g_record.data();
+}
+
+// Runs finished with a record since the page began: a new one has come when it grows.
+EMSCRIPTEN_KEEPALIVE int hoopstreak_record_serial() {
+    return static_cast<int>(engine::RunRecorder::instance().finishedCount());
 }
 
 }  // extern "C"

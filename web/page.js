@@ -815,6 +815,15 @@
     if (window.hoopstreakReady && !failed) Module._hoopstreak_hold(held ? 1 : 0);
   };
   window.hoopstreakStep = (frames = 1) => window.hoopstreakReady && !failed && Module._hoopstreak_step(frames) === 1;
+  // The last finished run's record (docs/RECORDS.md): {serial, bytes}, serial counting the runs that
+  // finished with one; null before the first.
+  window.hoopstreakRecord = () => {
+    if (!window.hoopstreakReady || failed) return null;
+    const size = Module._hoopstreak_record_size();
+    if (size <= 0) return null;
+    const at = Module._hoopstreak_record_data();
+    return {serial: Module._hoopstreak_record_serial(), bytes: Module.HEAPU8.slice(at, at + size)};
+  };
 
   // --- sound after the first gesture --------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "engine/exact_math.h"
 #include "engine/log.h"
 #include "engine/random.h"
 
@@ -68,7 +69,7 @@ RefPtr<Sequence> ActionShake::createAction(float duration, float amplitude, Call
                                            float angleDegrees) {
     const float q = duration * 0.25f;
     const float theta = static_cast<float>(angleDegrees * std::numbers::pi / 180.0);
-    const Vec2 v(amplitude * 0.5f * std::cos(theta), amplitude * 0.5f * std::sin(theta));
+    const Vec2 v(amplitude * 0.5f * engine::exact::cos(theta), amplitude * 0.5f * engine::exact::sin(theta));
     std::vector<RefPtr<FiniteTimeAction>> steps = {MoveBy::create(q, v), MoveBy::create(2 * q, v * -2.0f),
                                                    MoveBy::create(q, v)};
     if (target) steps.push_back(callBack(std::move(callback), target));
@@ -88,10 +89,10 @@ RefPtr<Spawn> ActionBomb::createAction(float duration, float distanceA, float di
     const float distance = static_cast<float>(distanceB + u1 * (distanceA - distanceB));
     const float angle =
         static_cast<float>((angleFrom + u2 * (angleTo - angleFrom)) * std::numbers::pi / 180.0);
-    return Spawn::create(
-        EaseOut::create(
-            MoveBy::create(duration, Vec2(distance * std::cos(angle), distance * std::sin(angle))), 2.0f),
-        FadeOut::create(duration + 0.1f));
+    return Spawn::create(EaseOut::create(MoveBy::create(duration, Vec2(distance * engine::exact::cos(angle),
+                                                                       distance * engine::exact::sin(angle))),
+                                         2.0f),
+                         FadeOut::create(duration + 0.1f));
 }
 
 RefPtr<Spawn> ActionBomb::createScaleAction(float duration, float scale, Ref*, Callback) {
