@@ -66,8 +66,9 @@ cmake --build "$root/build-web" -j "$jobs"
 echo "web: built $site in $(($(date +%s) - start)) s" >&2
 
 if [ "$mode" = test ]; then
-  # Two chains side by side (given four cores or more), of about the same length: Chromium's play-through
-  # and its saves under a hostile browser store; Firefox's and WebKit's
+  # Two chains side by side (given four cores or more), of about the same length: Chromium's play-through,
+  # its saves under a hostile browser store and 30 runs whose records the native program replays; Firefox's
+  # and WebKit's
   # (each on a virtual display of its own), then Chromium's page checks. Most of their time is the game's
   # own animations, so together they cost little more than one. Node's test runner prints its own
   # summary; the screenshots, consoles and transcripts stay for a look.
@@ -76,7 +77,9 @@ if [ "$mode" = test ]; then
   chromium() {
     node --experimental-websocket "$root/tests/web/browser_test.mjs" "$site" "$root/build/src/hoopstreak" \
       "$root/build/assets" "$out" &&
-      node --experimental-websocket "$root/tests/web/saves_test.mjs" "$site" "$out"
+      node --experimental-websocket "$root/tests/web/saves_test.mjs" "$site" "$out" &&
+      node --experimental-websocket "$root/tests/web/record_test.mjs" "$site" "$root/build/src/hoopstreak" \
+        "$root/build/assets" "$out/records" --runs 30 --browsers 2
   }
   others() {
     node --experimental-websocket "$root/tests/web/firefox_test.mjs" "$site" "$out" &&

@@ -121,6 +121,10 @@ std::optional<int> parseArgs(int argc, char** argv, Args& a) {
         }
     }
     if (!a.verifyPath.empty()) {
+        // A replay plays on an empty store in memory, headless, from the record's own generator.
+        if (options.headless || a.drive || a.haveFrames || a.haveSize || options.audio || a.fullscreen ||
+            !options.dataDir.empty() || options.seed)
+            return usageError("--verify takes no option but --assets");
         if (options.assetDir.empty()) options.assetDir = app::Runtime::findAssetDir(argv[0]);
         return std::nullopt;  // nothing else applies: no window, no data directory
     }

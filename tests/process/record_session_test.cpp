@@ -209,10 +209,10 @@ struct Outcome {
     int status;
     std::string out, err;
 };
-Outcome runVerify(const std::string& path, const std::string& dir) {
+Outcome runVerify(const std::string& path, const std::string& dir, const std::string& more = "") {
     const std::string out = dir + "/out", err = dir + "/err";
     const std::string cmd = std::string(HOOPSTREAK_BINARY) + " --verify '" + path + "' --assets '" +
-                            HOOPSTREAK_TEST_ASSET_DIR + "' >" + out + " 2>" + err;
+                            HOOPSTREAK_TEST_ASSET_DIR + "' " + more + " >" + out + " 2>" + err;
     const int status = std::system(cmd.c_str());
     auto firstLine = [](const std::string& file) {
         std::ifstream in(file);
@@ -264,6 +264,12 @@ TEST(RecordSession, VerifyAnswersACountOrWhyAndTheDriverSaysWhenThereIsNoRecord)
         EXPECT_EQ(o.status, 1) << path;
         EXPECT_EQ(o.out, "") << path;
         EXPECT_EQ(o.err, "hoopstreak: record refused: " + why) << path;
+    }
+    // A replay's store, clock and generator are the record's: options that would say otherwise are refused.
+    for (const char* more : {"--seed 4", "--data-dir /tmp", "--headless --frames 5", "--fullscreen"}) {
+        const Outcome o = runVerify(good, temp.str(), more);
+        EXPECT_EQ(o.status, 2) << more;
+        EXPECT_EQ(o.err, "hoopstreak: --verify takes no option but --assets") << more;
     }
 }
 
