@@ -50,22 +50,38 @@ double ln(double y) {
         m *= 2.0;
         --e;
     }
-    const double s = (m - 1.0) / (m + 1.0), z = s * s;  // |s| < 0.172
-    double sum = 1.0 / 23;
-    for (int n = 21; n >= 1; n -= 2)
-        sum = 1.0 / n + z * sum;
+    const double s = (m - 1.0) / (m + 1.0), z = s * s;  // |s| < 0.172: the first term left out is under 1e-18
+    const double sum =
+        1.0 + z * (1.0 / 3 +
+                   z * (1.0 / 5 +
+                        z * (1.0 / 7 +
+                             z * (1.0 / 9 +
+                                  z * (1.0 / 11 +
+                                       z * (1.0 / 13 + z * (1.0 / 15 + z * (1.0 / 17 + z * (1.0 / 19)))))))));
     return e * kLn2Hi + (e * kLn2Lo + 2.0 * s * sum);
 }
 
-// e^v: v = k ln 2 + r with |r| <= ln 2 / 2, e^r by its series, then scaled by 2^k (exact).
+// e^v: v = k ln 2 + r with |r| <= ln 2 / 2, e^r by its series to r^13 (the rest under 1e-17), then scaled
+// by 2^k (exact).
 double expo(double v) {
     if (v > 709.0) return std::numeric_limits<double>::infinity();
     if (v < -745.0) return 0.0;
     const double k = std::floor(v * kInvLn2 + 0.5);
     const double r = (v - k * kLn2Hi) - k * kLn2Lo;
-    double sum = 1.0;
-    for (int n = 14; n >= 1; --n)
-        sum = 1.0 + r * sum / n;
+    const double sum =
+        1.0 +
+        r * (1.0 + r * (1.0 / 2 +
+                        r * (1.0 / 6 +
+                             r * (1.0 / 24 +
+                                  r * (1.0 / 120 +
+                                       r * (1.0 / 720 +
+                                            r * (1.0 / 5040 +
+                                                 r * (1.0 / 40320 +
+                                                      r * (1.0 / 362880 +
+                                                           r * (1.0 / 3628800 +
+                                                                r * (1.0 / 39916800 +
+                                                                     r * (1.0 / 479001600 +
+                                                                          r * (1.0 / 6227020800)))))))))))));
     return std::ldexp(sum, static_cast<int>(k));
 }
 
@@ -98,6 +114,9 @@ float pow(float x, float y) {
         return odd && std::signbit(x) ? -mag : mag;
     }
     if (x < 0.0f && !whole) return std::numeric_limits<float>::quiet_NaN();
+    // The eases' usual rates, and exact: IEEE rounds a product and a square root correctly.
+    if (y == 2.0f) return x * x;
+    if (y == 0.5f && x > 0.0f && std::isfinite(x)) return std::sqrt(x);
     const double a = std::fabs(static_cast<double>(x));
     if (std::isinf(a) || std::isinf(y)) {
         const double big = std::numeric_limits<double>::infinity();

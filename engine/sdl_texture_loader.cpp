@@ -130,15 +130,27 @@ SDL_Texture* SdlTextureData::textureFor(SDL_Renderer* renderer, const std::share
 namespace {
 
 // A JPEG decodes to packed RGB. SDL's general blit took about as long to widen that to RGBA as the decoding
-// itself; a plain loop over the bytes is much quicker.
+// itself. A pixel is moved as one 32-bit word (its three bytes and the next pixel's first, whose place the
+// opaque alpha takes): a byte-at-a-time loop ran half again as long or not, by where the code happened to
+// land in the program.
 SDL_Surface* widenRgb24(SDL_Surface* rgb) {
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, rgb->w, rgb->h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!out) return nullptr;
     if (SDL_MUSTLOCK(rgb)) SDL_LockSurface(rgb);
+    const Uint32 opaque = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0xff000000u : 0x000000ffu;
+    const Uint32 colour = ~opaque;
     for (int y = 0; y < rgb->h; ++y) {
         const Uint8* from = static_cast<const Uint8*>(rgb->pixels) + static_cast<ptrdiff_t>(y) * rgb->pitch;
         Uint8* to = static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch;
-        for (int x = 0; x < rgb->w; ++x, from += 3, to += 4) {
+        int x = 0;
+        // The row's last pixel has no fourth byte after it to read.
+        for (; x + 1 < rgb->w; ++x, from += 3, to += 4) {
+            Uint32 word;
+            std::memcpy(&word, from, 4);
+            word = (word & colour) | opaque;
+            std::memcpy(to, &word, 4);
+        }
+        if (x < rgb->w) {
             to[0] = from[0];
             to[1] = from[1];
             to[2] = from[2];
