@@ -5,6 +5,7 @@
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/random.h"
+#include "engine/run_record.h"
 #include "engine/settings_store.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
@@ -24,6 +25,9 @@ void resetProcessState() {
     engine::AudioEngine::getInstance()->end();
     engine::SettingsStore::getInstance()->close();
     engine::random::clearFixedSeed();
+    // A run being recorded belongs to the game just reset: the next game's frames are not its. The last
+    // finished record stays.
+    engine::RunRecorder::instance().abandon();
     resetMissingActorReports();
 }
 

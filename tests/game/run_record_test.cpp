@@ -14,6 +14,7 @@
 #include "engine/run_record.h"
 #include "game/pause_menu.h"
 #include "game_run_fixture.h"
+#include "scene/process_state.h"
 
 namespace game_testing {
 namespace {
@@ -93,6 +94,16 @@ TEST_F(RunRecordTest, ARunLeftForTheTitleKeepsNoRecord) {
     ASSERT_TRUE(stepUntilState(State::FLOW_TITLE_START, 400));
     EXPECT_FALSE(engine::RunRecorder::instance().isRecording());
     EXPECT_FALSE(engine::RunRecorder::instance().lastRecord().has_value());
+}
+
+TEST_F(RunRecordTest, AGameResetMidRunStopsItsRecordAndKeepsTheLastFinished) {
+    startPlay();
+    step(20);
+    ASSERT_TRUE(engine::RunRecorder::instance().isRecording());
+    const std::optional<engine::RunRecord> before = engine::RunRecorder::instance().lastRecord();
+    lib::resetProcessState();
+    EXPECT_FALSE(engine::RunRecorder::instance().isRecording());
+    EXPECT_EQ(engine::RunRecorder::instance().lastRecord(), before);
 }
 
 TEST_F(RunRecordTest, AlteredRecordsVerifyToWhatTheyPlayOrAreRefused) {

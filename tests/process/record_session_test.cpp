@@ -1,7 +1,7 @@
 // Runs played through the driver by a bot with a player's timing (reaction gaps, uneven frame times, a
 // hitch now and then, pauses, a trip to the background), each saved with `record save` and replayed with
 // `record verify`: the replay's count is the count the run stored. HOOPSTREAK_RECORD_RUNS sets how many
-// runs (50 unless told; scripts/record-check.sh plays 200).
+// runs (200 unless told, 50 in a sanitizer build).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -158,10 +158,23 @@ class RecordBot {
     std::mt19937 rng_;
 };
 
+// 200 in a normal build; a sanitizer build plays each run several times slower, and plays 50.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDefaultRuns = 50;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kDefaultRuns = 50;
+#else
+constexpr int kDefaultRuns = 200;
+#endif
+#else
+constexpr int kDefaultRuns = 200;
+#endif
+
 int runsWanted() {
     const char* v = getenv("HOOPSTREAK_RECORD_RUNS");
-    const int n = v ? std::atoi(v) : 50;
-    return n > 0 ? n : 50;
+    const int n = v ? std::atoi(v) : kDefaultRuns;
+    return n > 0 ? n : kDefaultRuns;
 }
 
 TEST(RecordSession, EveryRecordedRunVerifiesToItsStoredCount) {

@@ -210,7 +210,9 @@ async function playIn(index, count, url) {
   const browser = await Browser.launch(profile);
   const got = [];
   try {
-    const page = await browser.newPage(390, 844, 3, true);
+    // A phone's shape at one pixel a point: the software drawing of several browsers at 3x would take
+    // every core of a small machine, and the record is the same at any density.
+    const page = await browser.newPage(390, 844, 1, true);
     await page.goto(`${url}?seed=${7000 + index}`);
     await page.waitUntil("window.hoopstreakReady && hoopstreakQuery('state').startsWith('state 12')", 120000,
                          'the title');
@@ -220,6 +222,7 @@ async function playIn(index, count, url) {
     for (;;) {
       const news = await page.eval(`recordBot.results.splice(0)`);
       got.push(...news);
+      if (news.length && got.length % 10 === 0) console.log(`record_test: browser ${index}: ${got.length} of ${count} runs`);
       const status = await page.eval('({done: recordBot.done, error: recordBot.error})');
       if (status.done) {
         if (status.error) throw new Error(`browser ${index}: ${status.error}`);
