@@ -25,6 +25,8 @@ const char* const kUsage =
     "  --workers N           replaying worker processes (the number of cores)\n"
     "  --threads N           connections served at once (64)\n"
     "  --time-cap MS         longest one replay may take (2000)\n"
+    "  --queue-wait MS       longest a submission waits for a free worker before the board says busy (2000)\n"
+    "  --max-waiting N       submissions that may wait for a worker at once (as many as --threads)\n"
     "  --install-rate N      submissions a minute per install, 0 for no limit (20)\n"
     "  --address-rate N      submissions a minute per client address, 0 for no limit (120)\n";
 
@@ -48,7 +50,7 @@ bool number(const char* text, long lo, long hi, long& out) {
 int main(int argc, char** argv) {
     std::string db, listen = "127.0.0.1:8787", assets;
     long workers = static_cast<long>(std::thread::hardware_concurrency());
-    long threads = 64, timeCap = 2000, installRate = 20, addressRate = 120;
+    long threads = 64, timeCap = 2000, installRate = 20, addressRate = 120, queueWait = 2000, maxWaiting = -1;
     bool worker = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -78,6 +80,10 @@ int main(int argc, char** argv) {
             if (!needNumber(1, 4096, threads)) return usageError("--threads needs a number from 1 to 4096");
         } else if (arg == "--time-cap") {
             if (!needNumber(1, 600000, timeCap)) return usageError("--time-cap needs milliseconds, 1 to 600000");
+        } else if (arg == "--queue-wait") {
+            if (!needNumber(0, 600000, queueWait)) return usageError("--queue-wait needs milliseconds, 0 to 600000");
+        } else if (arg == "--max-waiting") {
+            if (!needNumber(0, 100000, maxWaiting)) return usageError("--max-waiting needs a number");
         } else if (arg == "--install-rate") {
             if (!needNumber(0, 1000000, installRate)) return usageError("--install-rate needs a number");
         } else if (arg == "--address-rate") {
@@ -118,7 +124,8 @@ int main(int argc, char** argv) {
     po.assetDir = assets;
     po.workers = static_cast<int>(workers);
     po.timeCap = std::chrono::milliseconds(timeCap);
-    po.maxWaiting = static_cast<int>(threads);
+    po.queueWait = std::chrono::milliseconds(queueWait);
+    po.maxWaiting = static_cast<int>(maxWaiting < 0 ? threads : maxWaiting);
     std::unique_ptr<board::VerifyPool> pool;
     try {
         pool = std::make_unique<board::VerifyPool>(po);
