@@ -134,8 +134,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     board::ServiceOptions so;
-    so.installPerMinute = static_cast<double>(installRate);
-    so.addressPerMinute = static_cast<double>(addressRate);
+    // A minute's worth at once: a player who has been away may send what the client kept meanwhile.
+    so.installPerMinute = so.installBurst = static_cast<double>(installRate);
+    so.addressPerMinute = so.addressBurst = static_cast<double>(addressRate);
     board::Service service(*store, *pool, so);
 
     httplib::Server server;
