@@ -143,6 +143,8 @@ int main(int argc, char** argv) {
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     // A body past a record's limit is refused as it arrives, not read.
     server.set_payload_max_length(engine::RunRecord::kMaxBytes);
+    // Answers go out as soon as they are written, not held back for more.
+    server.set_tcp_nodelay(true);
     server.set_read_timeout(10, 0);
     server.set_write_timeout(10, 0);
     auto serve = [&service](const httplib::Request& req, httplib::Response& res) {

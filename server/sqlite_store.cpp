@@ -155,6 +155,9 @@ class SqliteStore final : public Store {
     }
 
     Run submit(const Run& run) override {
+        // One writer at a time in this process: SQLite's own wait for its write lock sleeps in steps of up
+        // to 100 ms, which would be the board's answer time under load.
+        std::lock_guard writing(writer_);
         auto db = pool_.take();
         // IMMEDIATE: the write lock from the start, so two writers never both read a best and both move it.
         Transaction t(*db, "BEGIN IMMEDIATE");
@@ -284,6 +287,7 @@ class SqliteStore final : public Store {
     }
 
     ConnectionPool<Db> pool_;
+    std::mutex writer_;
 };
 
 }  // namespace
