@@ -1,8 +1,9 @@
 // A bounded load on a board at a loopback address: CLIENTS connections, each submitting runs one after
 // another until TOTAL have been sent, every run a distinct record (a real run with an unread stored value
-// added, so each has its own hash and plays to the same count). Prints the acknowledged rate, the p50 and
-// p99 latency, and the board's memory (its own and its workers') as the load goes.
-//   board_load PORT BOARD_PID TOTAL CLIENTS RECORD...
+// added, so each has its own hash and plays to the same count; the same SEED gives the same records, for
+// two boards sent the same runs at once). Prints the acknowledged rate, the p50 and p99 latency, and the
+// board's memory (its own and its workers') as the load goes.
+//   board_load PORT BOARD_PID TOTAL CLIENTS SEED RECORD...
 #include <httplib.h>
 
 #include <algorithm>
@@ -50,16 +51,17 @@ long residentKiB(int pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 6) {
-        std::fprintf(stderr, "usage: board_load PORT BOARD_PID TOTAL CLIENTS RECORD...\n");
+    if (argc < 7) {
+        std::fprintf(stderr, "usage: board_load PORT BOARD_PID TOTAL CLIENTS SEED RECORD...\n");
         return 2;
     }
     const int port = std::atoi(argv[1]);
     const int boardPid = std::atoi(argv[2]);
     const uint32_t total = static_cast<uint32_t>(std::atol(argv[3]));
     const int clients = std::atoi(argv[4]);
+    const uint32_t seed = static_cast<uint32_t>(std::atol(argv[5]));
     std::vector<engine::RunRecord> records;
-    for (int i = 5; i < argc; ++i) {
+    for (int i = 6; i < argc; ++i) {
         std::ifstream in(argv[i], std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
         std::string why;
@@ -78,7 +80,7 @@ int main(int argc, char** argv) {
     const auto began = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
-        threads.emplace_back([&, c] {
+        threads.emplace_back([&] {
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
             client.set_tcp_nodelay(true);
@@ -87,9 +89,9 @@ int main(int argc, char** argv) {
             for (;;) {
                 const uint32_t n = next++;
                 if (n >= total) break;
-                const std::string body = variant(records[n % records.size()], n + 1000000u * static_cast<uint32_t>(c));
+                const std::string body = variant(records[n % records.size()], n + 10000000u * seed);
                 char install[40];
-                std::snprintf(install, sizeof install, "%08x%08x%08x%08x", n % 100000, 0xb0a4d000u, n, 7u);
+                std::snprintf(install, sizeof install, "%08x%08x%08x%08x", n % 100000, 0xb0a4d000u, seed, 7u);
                 const auto t0 = std::chrono::steady_clock::now();
                 auto r = client.Post(std::string("/v1/boards/cvaltrim_highscore/runs?install=") + install, body,
                                      "application/octet-stream");
