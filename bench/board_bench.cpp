@@ -102,7 +102,7 @@ const char* const kPostgresPopulate = R"sql(
 INSERT INTO bests(win, period, install, best, ord)
 SELECT w.win, w.period, lpad(to_hex(i), 32, '0'), (i * 7919) %% 101,
        (2097151 - (i * 7919) %% 101) * 1099511627776 + 1799064000 + i
-FROM generate_series(1, %d) AS i, (VALUES (0, 0::BIGINT), (1, %lld), (2, %lld)) AS w(win, period);
+FROM generate_series(1::BIGINT, %d) AS i, (VALUES (0, 0::BIGINT), (1, %lld), (2, %lld)) AS w(win, period);
 INSERT INTO score_counts SELECT win, period, best, COUNT(*) FROM bests GROUP BY win, period, best;
 INSERT INTO runs SELECT md5(install) || md5(install || 'x'), install, best, (ord %% 1099511627776) * 1000,
   %lld, %lld FROM bests WHERE win = 0;
