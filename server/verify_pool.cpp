@@ -33,8 +33,8 @@ bool writeAll(int fd, const void* data, size_t n) {
 int readAll(int fd, void* data, size_t n, std::chrono::steady_clock::time_point deadline) {
     char* p = static_cast<char*>(data);
     while (n > 0) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        // Rounded up: a cap of a few milliseconds must not run out before it was waited for.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return 2;
         pollfd pfd{fd, POLLIN, 0};
         const int ready = ::poll(&pfd, 1, static_cast<int>(left.count()));
@@ -151,14 +151,18 @@ Verdict VerifyPool::verify(std::string_view record) {
 }
 
 Verdict VerifyPool::exchange(Worker& w, std::string_view record) {
-    const auto deadline = std::chrono::steady_clock::now() + options_.timeCap;
     std::string frame;
     putU32(frame, static_cast<uint32_t>(record.size()));
     frame.append(record);
     int got = 1;
     unsigned char head[13];
-    if (w.pid > 0 && writeAll(w.toWorker, frame.data(), frame.size()))
+    // The cap is the replay's: it starts once the worker has the whole record (a worker just started
+    // takes that long to read it).
+    std::chrono::steady_clock::time_point deadline;
+    if (w.pid > 0 && writeAll(w.toWorker, frame.data(), frame.size())) {
+        deadline = std::chrono::steady_clock::now() + options_.timeCap;
         got = readAll(w.fromWorker, head, sizeof head, deadline);
+    }
     std::string reason;
     if (got == 0) {
         reason.resize(getU32(head + 9));

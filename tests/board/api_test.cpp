@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <barrier>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -264,21 +267,41 @@ TEST_P(BoardApiTest, SaturatedWorkersAre503WithRetryAfter) {
     EXPECT_EQ(storedRuns(db).size(), static_cast<size_t>(stored));
 }
 
+// The board's worker processes (its children), from /proc.
+std::set<pid_t> childrenOf(pid_t parent) {
+    std::set<pid_t> out;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream status(e.path() / "status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("PPid:", 0) == 0 && std::atoi(line.c_str() + 5) == parent)
+                out.insert(std::atoi(e.path().filename().c_str()));
+    }
+    return out;
+}
+
 TEST_P(BoardApiTest, AReplayPastTheTimeCapIsRefusedAndItsWorkerReplaced) {
     BOARD_DATABASE_OR_SKIP(db, GetParam(), dir_);
-    BoardProcess board(db, {"--workers", "1", "--time-cap", "1", "--install-rate", "0"});
+    // A run of 600 shots replays for tens of milliseconds; the cap here is 5.
+    const std::string& longRun = recordOf(600);
+    BoardProcess board(db, {"--workers", "1", "--time-cap", "5", "--install-rate", "0"});
     ASSERT_TRUE(board.started());
-    for (uint32_t i = 0; i < 3; ++i) {
-        const Reply r = submit(board, installId(1), variant(recordOf(20), i));
-        EXPECT_EQ(r.status, 422);
-        EXPECT_NE(r.body["error"].get<std::string>().find("longer than 1 ms"), std::string::npos) << r.body;
-    }
+    const std::set<pid_t> before = childrenOf(board.pid());
+    ASSERT_EQ(before.size(), 1u);
+    const Reply r = submit(board, installId(1), longRun);
+    EXPECT_EQ(r.status, 422);
+    EXPECT_NE(r.body["error"].get<std::string>().find("longer than 5 ms"), std::string::npos) << r.body;
+    const std::set<pid_t> after = childrenOf(board.pid());
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(*after.begin(), *before.begin()) << "the worker that ran over was not replaced";
     EXPECT_EQ(storedRuns(db).size(), 0u);
-    // The same records on a board with time for them.
+    // The long run on a board with time for it.
     EXPECT_EQ(board.stop(), 0);
     BoardProcess patient(db, {"--workers", "1"});
     ASSERT_TRUE(patient.started());
-    EXPECT_EQ(submit(patient, installId(1), variant(recordOf(20), 0)).status, 200);
+    const Reply ok = submit(patient, installId(1), longRun);
+    EXPECT_EQ(ok.status, 200) << ok.body;
+    EXPECT_EQ(ok.body["count"], 600);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BoardApiTest, testing::Values(Backend{"sqlite"}, Backend{"postgres"}),

@@ -70,18 +70,20 @@ const std::vector<int>& recordCounts() {
 const std::string& recordOf(int count) {
     static std::mutex mutex;
     static std::map<int, std::string> records;
-    static std::unique_ptr<testing_support::TempDir> dir;
+    static testing_support::TempDir dir("board-records");
     std::lock_guard lock(mutex);
-    if (records.empty()) {
-        dir = std::make_unique<testing_support::TempDir>("board-records");
-        std::vector<std::string> args = {BOARD_RECORD_MAKER, dir->str()};
-        for (int c : recordCounts())
+    // The usual counts at once, any other when first asked for.
+    std::vector<int> wanted;
+    if (records.empty()) wanted = recordCounts();
+    if (!records.count(count)) wanted.push_back(count);
+    if (!wanted.empty()) {
+        std::vector<std::string> args = {BOARD_RECORD_MAKER, dir.str()};
+        for (int c : wanted)
             args.push_back(std::to_string(c));
-        const int rc = run(args);
-        EXPECT_EQ(rc, 0) << "board_record_maker failed";
-        for (const auto& e : fs::directory_iterator(dir->path())) {
+        EXPECT_EQ(run(args), 0) << "board_record_maker failed";
+        for (const auto& e : fs::directory_iterator(dir.path())) {
             const std::string name = e.path().filename().string();
-            if (e.path().extension() == ".rec") records[std::atoi(name.c_str())] = readFile(e.path());
+            if (e.path().extension() == ".rec") records.try_emplace(std::atoi(name.c_str()), readFile(e.path()));
         }
     }
     static const std::string none;

@@ -59,7 +59,7 @@ std::optional<engine::RunRecord> play(const std::string& dataDir, const std::str
         app::Bot::tap(engine::Vec2(320, 448));  // the start button
         if (until(data::State::FLOW_GAME_START, 600)) {
             int made = 0;
-            for (int f = 0; f < 60 * 600 && state() != data::State::FLOW_GAME_RESULT; ++f) {
+            for (uint32_t f = 0; f < engine::RunRecord::kMaxFrames && state() != data::State::FLOW_GAME_RESULT; ++f) {
                 if (app::Bot::aim(layer(), made < hits)) ++made;
                 frame();
             }
