@@ -46,7 +46,8 @@ fs::path scratch() {
 std::vector<std::string> records() {
     static std::vector<std::string> made = [] {
         const fs::path dir = scratch() / "records";
-        const std::string cmd = std::string(BOARD_RECORD_MAKER) + " " + dir.string() + " 3 5 8 12 20 >/dev/null";
+        const std::string cmd =
+            std::string(BOARD_RECORD_MAKER) + " " + dir.string() + " 3 5 8 12 20 >/dev/null";
         std::vector<std::string> out;
         if (std::system(cmd.c_str()) != 0) return out;
         for (const auto& e : fs::directory_iterator(dir)) {
@@ -110,15 +111,16 @@ ANALYZE;
 )sql";
 
 board::Periods today() {
-    return board::periodsAt(std::chrono::duration_cast<std::chrono::seconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count());
+    return board::periodsAt(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
 }
 
 std::string format(const char* pattern, const board::Periods& p) {
     char sql[2048];
-    std::snprintf(sql, sizeof sql, pattern, kInstalls, static_cast<long long>(p.day), static_cast<long long>(p.week),
-                  static_cast<long long>(p.day), static_cast<long long>(p.week));
+    std::snprintf(sql, sizeof sql, pattern, kInstalls, static_cast<long long>(p.day),
+                  static_cast<long long>(p.week), static_cast<long long>(p.day),
+                  static_cast<long long>(p.week));
     return sql;
 }
 
@@ -189,7 +191,8 @@ void BM_BoardRankRead(benchmark::State& state) {
     std::mt19937 rng(1);
     int64_t players = 0;
     for (auto _ : state) {
-        const board::Standing s = store->standing(w, p.of(w), install(1 + static_cast<int>(rng() % kInstalls)));
+        const board::Standing s =
+            store->standing(w, p.of(w), install(1 + static_cast<int>(rng() % kInstalls)));
         players = s.players;
         benchmark::DoNotOptimize(s.rank);
     }

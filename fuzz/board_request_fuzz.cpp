@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 5) return 0;
     static const char* const methods[] = {"GET", "POST", "PUT", "DELETE", "HEAD", ""};
     const char* method = methods[data[0] % 6];
-    const size_t body = (static_cast<size_t>(data[1]) << 16 | static_cast<size_t>(data[2]) << 8 | data[3]) * 8;
+    const size_t body =
+        (static_cast<size_t>(data[1]) << 16 | static_cast<size_t>(data[2]) << 8 | data[3]) * 8;
     const std::string_view rest(reinterpret_cast<const char*>(data) + 4, size - 4);
     // Path and query split at the first '?', as a request target is.
     const size_t q = rest.find('?');
@@ -31,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 413:
             if (r.error.empty()) std::abort();
             break;
-        default: std::abort();
+        default:
+            std::abort();
     }
     std::string value;
     board::queryValue(query, "install", value);

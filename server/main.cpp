@@ -79,9 +79,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--threads") {
             if (!needNumber(1, 4096, threads)) return usageError("--threads needs a number from 1 to 4096");
         } else if (arg == "--time-cap") {
-            if (!needNumber(1, 600000, timeCap)) return usageError("--time-cap needs milliseconds, 1 to 600000");
+            if (!needNumber(1, 600000, timeCap))
+                return usageError("--time-cap needs milliseconds, 1 to 600000");
         } else if (arg == "--queue-wait") {
-            if (!needNumber(0, 600000, queueWait)) return usageError("--queue-wait needs milliseconds, 0 to 600000");
+            if (!needNumber(0, 600000, queueWait))
+                return usageError("--queue-wait needs milliseconds, 0 to 600000");
         } else if (arg == "--max-waiting") {
             if (!needNumber(0, 100000, maxWaiting)) return usageError("--max-waiting needs a number");
         } else if (arg == "--install-rate") {

@@ -9,7 +9,9 @@ namespace {
 
 using namespace std::chrono;
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t floorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // ISO week: the week (Monday first) holding the year's first Thursday is week 1.
 int64_t isoWeekKey(sys_days day) {

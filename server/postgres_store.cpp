@@ -74,9 +74,8 @@ class PostgresStore final : public Store {
     std::optional<Run> findRun(const std::string& hash) override {
         auto c = pool_.take();
         pqxx::read_transaction t(*c);
-        const pqxx::result r =
-            t.exec_params("SELECT hash, install, count, received_ms, day, week FROM runs WHERE hash = $1",
-                          hexOf(hash));
+        const pqxx::result r = t.exec_params(
+            "SELECT hash, install, count, received_ms, day, week FROM runs WHERE hash = $1", hexOf(hash));
         if (r.empty()) return std::nullopt;
         return readRun(r[0]);
     }
@@ -97,9 +96,9 @@ class PostgresStore final : public Store {
         pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> t(*c);
         Standing s;
         s.period = period;
-        const pqxx::result b = t.exec_params(
-            "SELECT best FROM bests WHERE win = $1 AND period = $2 AND install = $3", static_cast<int>(w), period,
-            install);
+        const pqxx::result b =
+            t.exec_params("SELECT best FROM bests WHERE win = $1 AND period = $2 AND install = $3",
+                          static_cast<int>(w), period, install);
         if (!b.empty()) s.best = b[0][0].as<int32_t>();
         const pqxx::row r = t.exec_params1(
             "SELECT COALESCE(SUM(n), 0)::BIGINT, COALESCE(SUM(n) FILTER (WHERE score > $3), 0)::BIGINT "
@@ -118,34 +117,36 @@ class PostgresStore final : public Store {
         p.period = period;
         const int win = static_cast<int>(w);
         std::vector<std::pair<int32_t, int64_t>> histogram;
-        for (const pqxx::row& row : t.exec_params(
-                 "SELECT score, n FROM score_counts WHERE win = $1 AND period = $2 AND n > 0 ORDER BY score DESC",
-                 win, period))
+        for (const pqxx::row& row : t.exec_params("SELECT score, n FROM score_counts WHERE win = $1 AND "
+                                                  "period = $2 AND n > 0 ORDER BY score DESC",
+                                                  win, period))
             histogram.emplace_back(row[0].as<int32_t>(), row[1].as<int64_t>());
         p.players = playersIn(histogram);
-        for (const pqxx::row& row :
-             t.exec_params("SELECT install, best FROM bests WHERE win = $1 AND period = $2 ORDER BY ord, install "
-                           "LIMIT 10",
-                           win, period))
+        for (const pqxx::row& row : t.exec_params(
+                 "SELECT install, best FROM bests WHERE win = $1 AND period = $2 ORDER BY ord, install "
+                 "LIMIT 10",
+                 win, period))
             p.top.push_back({row[0].as<std::string>(), row[1].as<int32_t>(), 0});
         if (!install.empty()) {
-            const pqxx::result me = t.exec_params(
-                "SELECT best, ord FROM bests WHERE win = $1 AND period = $2 AND install = $3", win, period, install);
+            const pqxx::result me =
+                t.exec_params("SELECT best, ord FROM bests WHERE win = $1 AND period = $2 AND install = $3",
+                              win, period, install);
             if (!me.empty()) {
                 const int32_t best = me[0][0].as<int32_t>();
                 const int64_t ord = me[0][1].as<int64_t>();
                 const pqxx::result above = t.exec_params(
-                    "SELECT install, best FROM bests WHERE win = $1 AND period = $2 AND (ord, install) < ($3, $4) "
+                    "SELECT install, best FROM bests WHERE win = $1 AND period = $2 AND (ord, install) < "
+                    "($3, $4) "
                     "ORDER BY ord DESC, install DESC LIMIT 5",
                     win, period, ord, install);
                 for (auto it = above.rbegin(); it != above.rend(); ++it)
                     p.around.push_back({(*it)[0].as<std::string>(), (*it)[1].as<int32_t>(), 0});
                 p.you = Entry{install, best, 0};
                 p.around.push_back(*p.you);
-                for (const pqxx::row& row : t.exec_params(
-                         "SELECT install, best FROM bests WHERE win = $1 AND period = $2 AND (ord, install) > ($3, $4) "
-                         "ORDER BY ord, install LIMIT 5",
-                         win, period, ord, install))
+                for (const pqxx::row& row : t.exec_params("SELECT install, best FROM bests WHERE win = $1 "
+                                                          "AND period = $2 AND (ord, install) > ($3, $4) "
+                                                          "ORDER BY ord, install LIMIT 5",
+                                                          win, period, ord, install))
                     p.around.push_back({row[0].as<std::string>(), row[1].as<int32_t>(), 0});
             }
         }
@@ -182,10 +183,11 @@ class PostgresStore final : public Store {
         const RunChanges changes = changesFor(run, before);
         const int64_t ord = orderKey(run.count, run.receivedMs);
         for (const BestChange& b : changes.bests) {
-            t.exec_params(b.insert ? "INSERT INTO bests(best, ord, win, period, install) VALUES($1, $2, $3, $4, $5)"
-                                   : "UPDATE bests SET best = $1, ord = $2 WHERE win = $3 AND period = $4 AND "
-                                     "install = $5",
-                          run.count, ord, static_cast<int>(b.window), b.period, run.install);
+            t.exec_params(
+                b.insert ? "INSERT INTO bests(best, ord, win, period, install) VALUES($1, $2, $3, $4, $5)"
+                         : "UPDATE bests SET best = $1, ord = $2 WHERE win = $3 AND period = $4 AND "
+                           "install = $5",
+                run.count, ord, static_cast<int>(b.window), b.period, run.install);
         }
         for (const auto& [key, delta] : changes.counts) {
             t.exec_params(

@@ -49,9 +49,12 @@ bool isInstallId(std::string_view id) {
 
 const char* windowName(Window w) {
     switch (w) {
-        case Window::Day: return "day";
-        case Window::Week: return "week";
-        case Window::All: break;
+        case Window::Day:
+            return "day";
+        case Window::Week:
+            return "week";
+        case Window::All:
+            break;
     }
     return "all";
 }
@@ -76,8 +79,8 @@ QueryLookup queryValue(std::string_view query, std::string_view name, std::strin
     return found;
 }
 
-Request parseRequest(std::string_view method, std::string_view path, std::string_view query,
-                     size_t bodyBytes, size_t maxBodyBytes) {
+Request parseRequest(std::string_view method, std::string_view path, std::string_view query, size_t bodyBytes,
+                     size_t maxBodyBytes) {
     constexpr std::string_view prefix = "/v1/boards/";
     if (path.substr(0, prefix.size()) != prefix) return refuse(404, "no such route");
     std::string_view rest = path.substr(prefix.size());
@@ -99,22 +102,29 @@ Request parseRequest(std::string_view method, std::string_view path, std::string
 
     std::string value;
     switch (queryValue(query, "install", value)) {
-        case QueryLookup::Malformed: return refuse(400, "the query is malformed");
-        case QueryLookup::Repeated: return refuse(400, "install is given more than once");
+        case QueryLookup::Malformed:
+            return refuse(400, "the query is malformed");
+        case QueryLookup::Repeated:
+            return refuse(400, "install is given more than once");
         case QueryLookup::Missing:
             if (r.route == Route::Submit) return refuse(400, "install is missing");
             break;
         case QueryLookup::Found:
-            if (!isInstallId(value)) return refuse(400, "install must be 32 lowercase hexadecimal characters");
+            if (!isInstallId(value))
+                return refuse(400, "install must be 32 lowercase hexadecimal characters");
             r.install = value;
             break;
     }
 
     if (r.route == Route::Read) {
         switch (queryValue(query, "window", value)) {
-            case QueryLookup::Malformed: return refuse(400, "the query is malformed");
-            case QueryLookup::Repeated: return refuse(400, "window is given more than once");
-            case QueryLookup::Missing: r.window = Window::All; break;
+            case QueryLookup::Malformed:
+                return refuse(400, "the query is malformed");
+            case QueryLookup::Repeated:
+                return refuse(400, "window is given more than once");
+            case QueryLookup::Missing:
+                r.window = Window::All;
+                break;
             case QueryLookup::Found:
                 if (value == "day") {
                     r.window = Window::Day;

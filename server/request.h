@@ -29,8 +29,8 @@ struct Request {
 };
 
 // `path` without its query; `query` the raw text after '?', percent-encoded as it came.
-Request parseRequest(std::string_view method, std::string_view path, std::string_view query,
-                     size_t bodyBytes, size_t maxBodyBytes);
+Request parseRequest(std::string_view method, std::string_view path, std::string_view query, size_t bodyBytes,
+                     size_t maxBodyBytes);
 
 // The value of `name` in a query (decoded), and whether it was there. A name given twice is an error.
 enum class QueryLookup { Missing, Found, Repeated, Malformed };

@@ -86,7 +86,8 @@ Answer Service::submit(const std::string& install, std::string_view body, const 
     if (std::optional<Run> stored = store_.findRun(hash)) return Answer{200, answerFor(*stored), 0};
 
     const Verdict v = pool_.verify(body);
-    if (v.kind == Verdict::Kind::Busy) return errorAnswer(503, "the board is busy verifying runs; try again", 1);
+    if (v.kind == Verdict::Kind::Busy)
+        return errorAnswer(503, "the board is busy verifying runs; try again", 1);
     if (v.kind == Verdict::Kind::Refused) return errorAnswer(422, "the run does not verify: " + v.reason);
     if (v.count < 0 || v.count > kMaxCount) return errorAnswer(422, "the run's count is out of range");
 

@@ -17,7 +17,7 @@ namespace board {
 
 struct Answer {
     int status = 200;
-    std::string body;    // JSON
+    std::string body;        // JSON
     int64_t retryAfter = 0;  // seconds; 0: no Retry-After header
 };
 
@@ -30,8 +30,8 @@ class Service {
   public:
     Service(Store& store, VerifyPool& pool, ServiceOptions options);
 
-    Answer handle(std::string_view method, std::string_view path, std::string_view query, std::string_view body,
-                  const std::string& address);
+    Answer handle(std::string_view method, std::string_view path, std::string_view query,
+                  std::string_view body, const std::string& address);
 
     // The clock, so a test can put a run on another day.
     std::function<int64_t()> nowMs;

@@ -27,7 +27,8 @@ CREATE TABLE IF NOT EXISTS score_counts(
 class Db {
   public:
     explicit Db(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+        if (sqlite3_open_v2(path.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
             const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
@@ -183,9 +184,10 @@ class SqliteStore final : public Store {
         const RunChanges changes = changesFor(run, before);
         const int64_t ord = orderKey(run.count, run.receivedMs);
         for (const BestChange& b : changes.bests) {
-            auto q = db->prepare(b.insert ? "INSERT INTO bests(best, ord, win, period, install) VALUES(?,?,?,?,?)"
-                                          : "UPDATE bests SET best = ?, ord = ? WHERE win = ? AND period = ? AND "
-                                            "install = ?");
+            auto q =
+                db->prepare(b.insert ? "INSERT INTO bests(best, ord, win, period, install) VALUES(?,?,?,?,?)"
+                                     : "UPDATE bests SET best = ?, ord = ? WHERE win = ? AND period = ? AND "
+                                       "install = ?");
             q.bind(run.count).bind(ord).bind(static_cast<int64_t>(b.window)).bind(b.period).bind(run.install);
             q.step();
         }
@@ -215,7 +217,8 @@ class SqliteStore final : public Store {
         std::vector<std::pair<int32_t, int64_t>> histogram;
         {
             auto q = db->prepare(
-                "SELECT score, n FROM score_counts WHERE win = ? AND period = ? AND n > 0 ORDER BY score DESC");
+                "SELECT score, n FROM score_counts WHERE win = ? AND period = ? AND n > 0 ORDER BY score "
+                "DESC");
             q.bind(static_cast<int64_t>(w)).bind(period);
             while (q.step())
                 histogram.emplace_back(static_cast<int32_t>(q.integer(0)), q.integer(1));
@@ -223,7 +226,8 @@ class SqliteStore final : public Store {
         p.players = playersIn(histogram);
         {
             auto q = db->prepare(
-                "SELECT install, best FROM bests WHERE win = ? AND period = ? ORDER BY ord, install LIMIT 10");
+                "SELECT install, best FROM bests WHERE win = ? AND period = ? ORDER BY ord, install LIMIT "
+                "10");
             q.bind(static_cast<int64_t>(w)).bind(period);
             while (q.step())
                 p.top.push_back({q.text(0), static_cast<int32_t>(q.integer(1)), 0});
@@ -237,7 +241,8 @@ class SqliteStore final : public Store {
                 std::vector<Entry> above;
                 {
                     auto a = db->prepare(
-                        "SELECT install, best FROM bests WHERE win = ? AND period = ? AND (ord, install) < (?, ?) "
+                        "SELECT install, best FROM bests WHERE win = ? AND period = ? AND (ord, install) < "
+                        "(?, ?) "
                         "ORDER BY ord DESC, install DESC LIMIT 5");
                     a.bind(static_cast<int64_t>(w)).bind(period).bind(ord).bind(install);
                     while (a.step())
@@ -247,7 +252,8 @@ class SqliteStore final : public Store {
                 p.you = Entry{install, best, 0};
                 p.around.push_back(*p.you);
                 auto b = db->prepare(
-                    "SELECT install, best FROM bests WHERE win = ? AND period = ? AND (ord, install) > (?, ?) "
+                    "SELECT install, best FROM bests WHERE win = ? AND period = ? AND (ord, install) > (?, "
+                    "?) "
                     "ORDER BY ord, install LIMIT 5");
                 b.bind(static_cast<int64_t>(w)).bind(period).bind(ord).bind(install);
                 while (b.step())

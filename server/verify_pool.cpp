@@ -29,12 +29,14 @@ bool writeAll(int fd, const void* data, size_t n) {
     return true;
 }
 
-// Reads exactly n bytes, waiting until `deadline`. 0: done, 1: the other end closed or failed, 2: out of time.
+// Reads exactly n bytes, waiting until `deadline`. 0: done, 1: the other end closed or failed, 2: out of
+// time.
 int readAll(int fd, void* data, size_t n, std::chrono::steady_clock::time_point deadline) {
     char* p = static_cast<char*>(data);
     while (n > 0) {
         // Rounded up: a cap of a few milliseconds must not run out before it was waited for.
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return 2;
         pollfd pfd{fd, POLLIN, 0};
         const int ready = ::poll(&pfd, 1, static_cast<int>(left.count()));
@@ -56,8 +58,8 @@ void putU32(std::string& out, uint32_t v) {
 }
 
 uint32_t getU32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 }  // namespace
@@ -133,7 +135,8 @@ Verdict VerifyPool::verify(std::string_view record) {
         };
         w = freeOne();
         if (!w) {
-            if (waiting_ >= options_.maxWaiting) return Verdict{Verdict::Kind::Busy, 0, 0, "every worker is busy"};
+            if (waiting_ >= options_.maxWaiting)
+                return Verdict{Verdict::Kind::Busy, 0, 0, "every worker is busy"};
             ++waiting_;
             freed_.wait_for(lock, options_.queueWait, [&] { return (w = freeOne()) != nullptr; });
             --waiting_;
@@ -166,8 +169,10 @@ Verdict VerifyPool::exchange(Worker& w, std::string_view record) {
     std::string reason;
     if (got == 0) {
         reason.resize(getU32(head + 9));
-        if (reason.size() > 65536) got = 1;
-        else got = readAll(w.fromWorker, reason.data(), reason.size(), deadline);
+        if (reason.size() > 65536)
+            got = 1;
+        else
+            got = readAll(w.fromWorker, reason.data(), reason.size(), deadline);
     }
     if (got != 0) {
         // Out of time, or the worker is gone: a fresh one takes its place for the next record.

@@ -7,8 +7,8 @@
 #include <barrier>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "app/run_verify.h"
@@ -144,7 +144,11 @@ TEST_P(BoardApiTest, ForgedRunsAreRefusedOrCountedAtWhatTheyPlayTo) {
         {"a tap moved a frame", [&](engine::RunRecord& r) { ++firstTap(r).frame; }, false},
         {"a tap moved off the shot area", [&](engine::RunRecord& r) { firstTap(r).y = 1100; }, false},
         {"last frame dropped", [](engine::RunRecord& r) { --r.steps.back().count; }, true},
-        {"frames added", [](engine::RunRecord& r) { r.steps.push_back({30, 1.0f / 60.0f}); }, true},
+        {"frames added",
+         [](engine::RunRecord& r) {
+             r.steps.push_back({30, 1.0f / 60.0f});
+         },
+         true},
         {"a time step changed", [](engine::RunRecord& r) { r.steps.front().dt *= 1.5f; }, false},
         {"generator changed", [](engine::RunRecord& r) { r.generator[5] ^= 0x5a5a5a5a; }, false},
         {"generator cut short", [](engine::RunRecord& r) { r.generator.pop_back(); }, true},
@@ -155,7 +159,8 @@ TEST_P(BoardApiTest, ForgedRunsAreRefusedOrCountedAtWhatTheyPlayTo) {
         f.change(forged);
         const std::string bytes = engine::encodeRunRecord(forged);
         engine::setLogToStderr(false);
-        const app::record::Verdict truth = app::record::verify(std::string_view(bytes), HOOPSTREAK_TEST_ASSET_DIR);
+        const app::record::Verdict truth =
+            app::record::verify(std::string_view(bytes), HOOPSTREAK_TEST_ASSET_DIR);
         engine::setLogToStderr(true);
         const Reply r = submit(board, installId(++n), bytes);
         if (f.mustRefuse) {
@@ -163,8 +168,8 @@ TEST_P(BoardApiTest, ForgedRunsAreRefusedOrCountedAtWhatTheyPlayTo) {
         }
         if (!truth.ok) {
             EXPECT_EQ(r.status, 422) << f.what;
-            EXPECT_NE(r.body["error"].get<std::string>().find(truth.reason), std::string::npos) << f.what << ": "
-                                                                                               << r.body;
+            EXPECT_NE(r.body["error"].get<std::string>().find(truth.reason), std::string::npos)
+                << f.what << ": " << r.body;
             continue;
         }
         ASSERT_EQ(r.status, 200) << f.what;
@@ -199,7 +204,8 @@ TEST_P(BoardApiTest, RefusalsAreJsonWithTheirStatus) {
         {"runs read with GET", [&] { return client->Get(kRuns + ok); }, 405},
         {"body over the limit", [&] { return client->Post(kRuns + ok, huge, "a/b"); }, 413},
         {"not a record", [&] { return client->Post(kRuns + ok, "not a record at all", "a/b"); }, 422},
-        {"a record cut short", [&] { return client->Post(kRuns + ok, recordOf(3).substr(0, 900), "a/b"); }, 422},
+        {"a record cut short", [&] { return client->Post(kRuns + ok, recordOf(3).substr(0, 900), "a/b"); },
+         422},
     };
     for (const Case& c : cases) {
         const Reply r = reply(c.send());
@@ -237,7 +243,8 @@ TEST_P(BoardApiTest, TooManySubmissionsAre429WithRetryAfter) {
 TEST_P(BoardApiTest, SaturatedWorkersAre503WithRetryAfter) {
     BOARD_DATABASE_OR_SKIP(db, GetParam(), dir_);
     // One worker and no waiting: submissions that arrive while it replays are turned away.
-    BoardProcess board(db, {"--workers", "1", "--max-waiting", "0", "--install-rate", "0", "--address-rate", "0"});
+    BoardProcess board(
+        db, {"--workers", "1", "--max-waiting", "0", "--install-rate", "0", "--address-rate", "0"});
     ASSERT_TRUE(board.started());
     constexpr int kClients = 16;
     std::vector<Reply> replies(kClients);
@@ -248,7 +255,8 @@ TEST_P(BoardApiTest, SaturatedWorkersAre503WithRetryAfter) {
             auto c = board.client();
             const std::string bytes = variant(recordOf(20), static_cast<uint32_t>(i));
             start.arrive_and_wait();
-            replies[static_cast<size_t>(i)] = reply(c->Post(kRuns + installId(static_cast<uint32_t>(i)), bytes, "a/b"));
+            replies[static_cast<size_t>(i)] =
+                reply(c->Post(kRuns + installId(static_cast<uint32_t>(i)), bytes, "a/b"));
         });
     for (auto& t : clients)
         t.join();

@@ -8,19 +8,19 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstring>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
 
-#include <pqxx/pqxx>
 #include <sqlite3.h>
+#include <pqxx/pqxx>
 
 #include <tuple>
 
@@ -83,7 +83,8 @@ const std::string& recordOf(int count) {
         EXPECT_EQ(run(args), 0) << "board_record_maker failed";
         for (const auto& e : fs::directory_iterator(dir.path())) {
             const std::string name = e.path().filename().string();
-            if (e.path().extension() == ".rec") records.try_emplace(std::atoi(name.c_str()), readFile(e.path()));
+            if (e.path().extension() == ".rec")
+                records.try_emplace(std::atoi(name.c_str()), readFile(e.path()));
         }
     }
     static const std::string none;
@@ -108,7 +109,8 @@ std::string installId(uint32_t n) {
     return text;
 }
 
-BoardProcess::BoardProcess(const std::string& db, std::vector<std::string> extra, const std::string& logPath) {
+BoardProcess::BoardProcess(const std::string& db, std::vector<std::string> extra,
+                           const std::string& logPath) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t fa;
@@ -117,8 +119,9 @@ BoardProcess::BoardProcess(const std::string& db, std::vector<std::string> extra
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addopen(&fa, 2, logPath.empty() ? "/dev/null" : logPath.c_str(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0644);
-    std::vector<std::string> args = {HOOPSTREAK_BOARD_BINARY, "--db",      db, "--listen", "127.0.0.1:0",
-                                     "--assets",              HOOPSTREAK_TEST_ASSET_DIR};
+    std::vector<std::string> args = {
+        HOOPSTREAK_BOARD_BINARY,  "--db", db, "--listen", "127.0.0.1:0", "--assets",
+        HOOPSTREAK_TEST_ASSET_DIR};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args)
@@ -140,7 +143,8 @@ BoardProcess::BoardProcess(const std::string& db, std::vector<std::string> extra
         if (std::strstr(line, "listening on") && colon) port_ = std::atoi(colon + 1);
     }
     // The rest of its standard output is not read: a thread drains it so the board never blocks on it.
-    if (f) std::thread([f] {
+    if (f)
+        std::thread([f] {
             char buf[256];
             while (fgets(buf, sizeof buf, f)) {
             }
@@ -148,7 +152,9 @@ BoardProcess::BoardProcess(const std::string& db, std::vector<std::string> extra
         }).detach();
 }
 
-BoardProcess::~BoardProcess() { kill(); }
+BoardProcess::~BoardProcess() {
+    kill();
+}
 
 void BoardProcess::kill() {
     if (pid_ <= 0) return;
@@ -213,17 +219,18 @@ class PgServer {
         // A socket in the folder and no TCP at all; fsync off, since these tests stop the board, never the
         // database server.
         port_ = 20000 + static_cast<int>(getpid() % 20000);
-        const std::string options = "-k " + dir_->str() + " -c listen_addresses= -p " + std::to_string(port_) +
-                                    " -c max_connections=200 -F";
-        if (cmd({std::string(kPgBin) + "/pg_ctl", "-D", data, "-o", options, "-l", serverLog, "-w", "-t", "60",
-                 "start"}) != 0) {
+        const std::string options = "-k " + dir_->str() + " -c listen_addresses= -p " +
+                                    std::to_string(port_) + " -c max_connections=200 -F";
+        if (cmd({std::string(kPgBin) + "/pg_ctl", "-D", data, "-o", options, "-l", serverLog, "-w", "-t",
+                 "60", "start"}) != 0) {
             why_ = "pg_ctl start failed: " + readFile(log) + readFile(serverLog);
             return;
         }
         running_ = true;
     }
     ~PgServer() {
-        if (running_) asServer({std::string(kPgBin) + "/pg_ctl", "-D", data_, "-m", "immediate", "-w", "stop"});
+        if (running_)
+            asServer({std::string(kPgBin) + "/pg_ctl", "-D", data_, "-m", "immediate", "-w", "stop"});
     }
     int asServer(const std::vector<std::string>& args, const std::string& log = "/dev/null") {
         std::vector<std::string> all = as_;
@@ -238,8 +245,8 @@ class PgServer {
         const std::string name = "board" + std::to_string(++made_);
         const std::string base = "postgresql://postgres@/";
         const std::string at = "?host=" + dir_->str() + "&port=" + std::to_string(port_);
-        if (run({std::string(kPgBin) + "/psql", "-q", base + "postgres" + at, "-c", "CREATE DATABASE " + name}) !=
-            0) {
+        if (run({std::string(kPgBin) + "/psql", "-q", base + "postgres" + at, "-c",
+                 "CREATE DATABASE " + name}) != 0) {
             why = "cannot make a database";
             return std::nullopt;
         }
@@ -263,14 +270,18 @@ PgServer& pg() {
 
 }  // namespace
 
-std::optional<std::string> Postgres::database(std::string& why) { return pg().database(why); }
+std::optional<std::string> Postgres::database(std::string& why) {
+    return pg().database(why);
+}
 
 bool Postgres::skipped() {
     const char* v = std::getenv("HOOPSTREAK_SKIP_POSTGRES");
     return v && std::string(v) == "1";
 }
 
-std::string backendName(const testing::TestParamInfo<Backend>& info) { return info.param.name; }
+std::string backendName(const testing::TestParamInfo<Backend>& info) {
+    return info.param.name;
+}
 
 std::optional<std::string> databaseFor(const Backend& backend, const testing_support::TempDir& dir,
                                        std::string& why) {
@@ -327,7 +338,9 @@ Rows query(const std::string& db, const std::string& sql) {
     return rows;
 }
 
-bool isPostgres(const std::string& db) { return db.rfind("postgresql://", 0) == 0; }
+bool isPostgres(const std::string& db) {
+    return db.rfind("postgresql://", 0) == 0;
+}
 
 }  // namespace
 

@@ -62,19 +62,21 @@ class Postgres {
 struct Backend {
     std::string name;
 };
-inline void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
+inline void PrintTo(const Backend& b, std::ostream* os) {
+    *os << b.name;
+}
 std::string backendName(const testing::TestParamInfo<Backend>& info);
 // The --db argument for a backend, or why there is none (the test then fails, or skips when told to).
 std::optional<std::string> databaseFor(const Backend& backend, const testing_support::TempDir& dir,
                                        std::string& why);
 
-#define BOARD_DATABASE_OR_SKIP(var, backend, dir)                                           \
-    std::string var##Why;                                                                   \
-    const std::optional<std::string> var##Opt = databaseFor(backend, dir, var##Why);        \
-    if (!var##Opt) {                                                                        \
-        if (Postgres::skipped()) GTEST_SKIP() << var##Why;                                  \
-        FAIL() << var##Why;                                                                 \
-    }                                                                                       \
+#define BOARD_DATABASE_OR_SKIP(var, backend, dir)                                    \
+    std::string var##Why;                                                            \
+    const std::optional<std::string> var##Opt = databaseFor(backend, dir, var##Why); \
+    if (!var##Opt) {                                                                 \
+        if (Postgres::skipped()) GTEST_SKIP() << var##Why;                           \
+        FAIL() << var##Why;                                                          \
+    }                                                                                \
     const std::string var = *var##Opt
 
 }  // namespace board_testing

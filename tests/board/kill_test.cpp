@@ -112,7 +112,8 @@ void checkAgainstRecount(const std::string& db, const std::map<std::string, Acke
         for (const auto& [other, ob] : best)
             better += ob > b;
         for (BoardProcess* board : boards) {
-            const httplib::Result r = board->client()->Get("/v1/boards/cvaltrim_highscore?install=" + install);
+            const httplib::Result r =
+                board->client()->Get("/v1/boards/cvaltrim_highscore?install=" + install);
             ASSERT_TRUE(r && r->status == 200);
             const json page = json::parse(r->body);
             EXPECT_EQ(page["you"]["best"], b) << install;
@@ -129,8 +130,8 @@ class BoardKillTest : public testing::TestWithParam<Backend> {
 
 TEST_P(BoardKillTest, AcknowledgedRunsSurviveKillsAtRandomMoments) {
     BOARD_DATABASE_OR_SKIP(db, GetParam(), dir_);
-    const std::vector<std::string> args = {"--workers", "2", "--threads", "16", "--install-rate", "0",
-                                           "--address-rate", "0"};
+    const std::vector<std::string> args = {"--workers",      "2", "--threads",      "16",
+                                           "--install-rate", "0", "--address-rate", "0"};
     auto board = std::make_unique<BoardProcess>(db, args);
     ASSERT_TRUE(board->started());
     std::vector<std::atomic<int>> ports(1);
@@ -160,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Backends, BoardKillTest, testing::Values(Backend{"sqlit
 TEST(BoardTwoProcesses, TwoBoardsOnOnePostgresCountEachRunOnce) {
     testing_support::TempDir dir("board-two");
     BOARD_DATABASE_OR_SKIP(db, Backend{"postgres"}, dir);
-    const std::vector<std::string> args = {"--workers", "2", "--threads", "16", "--install-rate", "0",
-                                           "--address-rate", "0"};
+    const std::vector<std::string> args = {"--workers",      "2", "--threads",      "16",
+                                           "--install-rate", "0", "--address-rate", "0"};
     BoardProcess one(db, args), two(db, args);
     ASSERT_TRUE(one.started() && two.started());
     std::vector<std::atomic<int>> ports(2);

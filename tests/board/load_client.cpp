@@ -93,9 +93,10 @@ int main(int argc, char** argv) {
                 char install[40];
                 std::snprintf(install, sizeof install, "%08x%08x%08x%08x", n % 100000, 0xb0a4d000u, seed, 7u);
                 const auto t0 = std::chrono::steady_clock::now();
-                auto r = client.Post(std::string("/v1/boards/cvaltrim_highscore/runs?install=") + install, body,
-                                     "application/octet-stream");
-                mine.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+                auto r = client.Post(std::string("/v1/boards/cvaltrim_highscore/runs?install=") + install,
+                                     body, "application/octet-stream");
+                mine.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
                 if (!r) {
                     ++failed;
                 } else if (r->status == 200) {
@@ -128,12 +129,14 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::sort(latencies.begin(), latencies.end());
     auto pct = [&](double p) {
-        return latencies.empty() ? 0.0 : latencies[std::min(latencies.size() - 1, static_cast<size_t>(p * latencies.size()))];
+        return latencies.empty()
+                   ? 0.0
+                   : latencies[std::min(latencies.size() - 1, static_cast<size_t>(p * latencies.size()))];
     };
     std::printf("board_load: %u acknowledged, %u refused, %u failed in %.1f s: %.0f a second\n", ok.load(),
                 refused.load(), failed.load(), seconds, ok / seconds);
-    std::printf("board_load: latency p50 %.2f ms, p99 %.2f ms, max %.2f ms (%d clients)\n", pct(0.5), pct(0.99),
-                latencies.empty() ? 0.0 : latencies.back(), clients);
+    std::printf("board_load: latency p50 %.2f ms, p99 %.2f ms, max %.2f ms (%d clients)\n", pct(0.5),
+                pct(0.99), latencies.empty() ? 0.0 : latencies.back(), clients);
     std::printf("board_load: board resident %ld KiB at the end\n", residentKiB(boardPid));
     return failed == 0 && refused == 0 ? 0 : 1;
 }

@@ -22,7 +22,9 @@
 
 namespace {
 
-int state() { return lib::SingletonGameState::getInstance()->state(); }
+int state() {
+    return lib::SingletonGameState::getInstance()->state();
+}
 
 engine::Node* layer() {
     engine::Director* d = engine::Director::getInstance();
@@ -59,7 +61,8 @@ std::optional<engine::RunRecord> play(const std::string& dataDir, const std::str
         app::Bot::tap(engine::Vec2(320, 448));  // the start button
         if (until(data::State::FLOW_GAME_START, 600)) {
             int made = 0;
-            for (uint32_t f = 0; f < engine::RunRecord::kMaxFrames && state() != data::State::FLOW_GAME_RESULT; ++f) {
+            for (uint32_t f = 0;
+                 f < engine::RunRecord::kMaxFrames && state() != data::State::FLOW_GAME_RESULT; ++f) {
                 if (app::Bot::aim(layer(), made < hits)) ++made;
                 frame();
             }
@@ -97,7 +100,8 @@ int main(int argc, char** argv) {
             ++failed;
             continue;
         }
-        std::ofstream file(out / (std::to_string(hits) + "-" + std::to_string(seed) + ".rec"), std::ios::binary);
+        std::ofstream file(out / (std::to_string(hits) + "-" + std::to_string(seed) + ".rec"),
+                           std::ios::binary);
         file << engine::encodeRunRecord(*r);
         if (!file.flush()) {
             std::fprintf(stderr, "board_record_maker: cannot write into %s\n", out.c_str());

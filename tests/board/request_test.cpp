@@ -27,18 +27,18 @@ TEST(BoardRequest, RoutesQueriesAndBodiesGetTheirStatus) {
     const std::vector<Case> cases = {
         {"POST", runs, "install=" + kInstall, 100, 0},
         {"POST", runs, "a=1&install=" + kInstall + "&b", 100, 0},
-        {"POST", runs, "", 100, 400},                                    // no install
-        {"POST", runs, "install=", 100, 400},                            // empty install
-        {"POST", runs, "install=" + kInstall.substr(1), 100, 400},       // 31 characters
-        {"POST", runs, "install=" + kInstall + "0", 100, 400},           // 33
+        {"POST", runs, "", 100, 400},                                          // no install
+        {"POST", runs, "install=", 100, 400},                                  // empty install
+        {"POST", runs, "install=" + kInstall.substr(1), 100, 400},             // 31 characters
+        {"POST", runs, "install=" + kInstall + "0", 100, 400},                 // 33
         {"POST", runs, "install=0123456789ABCDEF0123456789abcdef", 100, 400},  // upper case
         {"POST", runs, "install=0123456789abcdeg0123456789abcdef", 100, 400},  // not hex
         {"POST", runs, "install=" + kInstall + "&install=" + kInstall, 100, 400},
         {"POST", runs, "install=%30123456789abcdef0123456789abcdef", 100, 0},  // percent-encoded '0'
-        {"POST", runs, "install=%3", 100, 400},                          // a cut escape
+        {"POST", runs, "install=%3", 100, 400},                                // a cut escape
         {"POST", runs, "install=%zz23456789abcdef0123456789abcdef", 100, 400},
-        {"POST", runs, "install=" + kInstall, 0, 400},                   // no record
-        {"POST", runs, "install=" + kInstall, 1024 * 1024, 0},           // at the limit
+        {"POST", runs, "install=" + kInstall, 0, 400},          // no record
+        {"POST", runs, "install=" + kInstall, 1024 * 1024, 0},  // at the limit
         {"POST", runs, "install=" + kInstall, 1024 * 1024 + 1, 413},
         {"GET", runs, "install=" + kInstall, 0, 405},
         {"POST", "/v1/boards/other/runs", "install=" + kInstall, 100, 404},
@@ -60,7 +60,8 @@ TEST(BoardRequest, RoutesQueriesAndBodiesGetTheirStatus) {
     };
     for (const Case& c : cases) {
         const board::Request r = parseRequest(c.method, c.path, c.query, c.body, 1024 * 1024);
-        EXPECT_EQ(r.status, c.status) << c.method << " " << c.path << "?" << c.query << " (" << c.body << " bytes)";
+        EXPECT_EQ(r.status, c.status)
+            << c.method << " " << c.path << "?" << c.query << " (" << c.body << " bytes)";
         if (r.status != 0) {
             EXPECT_FALSE(r.error.empty());
         }
@@ -80,10 +81,10 @@ TEST(BoardPeriods, DaysAndIsoWeeksInUtc) {
     // ISO weeks: week 1 holds the year's first Thursday, so early January can belong to the year before
     // and late December to the next.
     const std::vector<Case> cases = {
-        {2027, 1, 4, 0, "2027-01-04", "2027-W01"},   {2027, 1, 3, 23, "2027-01-03", "2026-W53"},
-        {2027, 1, 1, 12, "2027-01-01", "2026-W53"},  {2024, 12, 30, 0, "2024-12-30", "2025-W01"},
-        {2021, 1, 3, 0, "2021-01-03", "2020-W53"},   {2020, 12, 31, 23, "2020-12-31", "2020-W53"},
-        {2026, 6, 15, 6, "2026-06-15", "2026-W25"},  {2028, 2, 29, 0, "2028-02-29", "2028-W09"},
+        {2027, 1, 4, 0, "2027-01-04", "2027-W01"},  {2027, 1, 3, 23, "2027-01-03", "2026-W53"},
+        {2027, 1, 1, 12, "2027-01-01", "2026-W53"}, {2024, 12, 30, 0, "2024-12-30", "2025-W01"},
+        {2021, 1, 3, 0, "2021-01-03", "2020-W53"},  {2020, 12, 31, 23, "2020-12-31", "2020-W53"},
+        {2026, 6, 15, 6, "2026-06-15", "2026-W25"}, {2028, 2, 29, 0, "2028-02-29", "2028-W09"},
         {1970, 1, 1, 0, "1970-01-01", "1970-W01"},
     };
     using namespace std::chrono;
