@@ -2,6 +2,7 @@
 // worker processes of this program, stored once, and ranked per day, ISO week and all time (docs/BOARD.md).
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -175,6 +176,13 @@ int main(int argc, char** argv) {
         res.set_content(board::errorAnswer(500, "the board failed on this request").body, "application/json");
     });
 
+    // The server library listens with a queue of 5: past that, a client's connection waits a second for its
+    // TCP to try again. The listening socket is kept here to give it a longer queue once bound.
+    int listening = -1;
+    server.set_socket_options([&listening](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
     int bound = -1;
     if (port == 0) {
         bound = server.bind_to_any_port(host);
@@ -185,6 +193,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hoopstreak-board: cannot listen on %s\n", listen.c_str());
         return 1;
     }
+    if (listening >= 0) ::listen(listening, SOMAXCONN);
     std::printf("hoopstreak-board: listening on %s:%d with %ld workers\n", host.c_str(), bound, workers);
     std::fflush(stdout);
 
