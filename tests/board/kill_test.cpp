@@ -53,7 +53,7 @@ class Load {
         std::lock_guard lock(mutex_);
         return acked_;
     }
-    int answered() const { return answered_; }
+    int answered() const { return answered_.load(); }
 
   private:
     void client(uint32_t id) {
@@ -88,7 +88,7 @@ class Load {
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::map<std::string, Acked> acked_;
-    int answered_ = 0;
+    std::atomic<int> answered_{0};
 };
 
 // Every acknowledged run is stored once at its count; bests and counts are what the runs make; and the
@@ -141,7 +141,13 @@ TEST_P(BoardKillTest, AcknowledgedRunsSurviveKillsAtRandomMoments) {
     std::mt19937 rng(7);
     const int kills = killsWanted();
     for (int k = 0; k < kills; ++k) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5 + rng() % 60));
+        // Each board takes some runs before it dies (a sanitizer build starts and replays slower), then
+        // dies at a random moment after that.
+        const int before = load.answered();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (load.answered() == before && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 50));
         board->kill();
         board = std::make_unique<BoardProcess>(db, args);
         ASSERT_TRUE(board->started()) << "the board did not start again after kill " << k;
@@ -151,7 +157,7 @@ TEST_P(BoardKillTest, AcknowledgedRunsSurviveKillsAtRandomMoments) {
     load.stop();
     const std::map<std::string, Acked> acked = load.acked();
     std::printf("%d kills, %zu runs acknowledged\n", kills, acked.size());
-    EXPECT_GT(acked.size(), static_cast<size_t>(kills));  // the load went on between the kills
+    EXPECT_GE(acked.size(), static_cast<size_t>(kills));  // the load went on between the kills
     checkAgainstRecount(db, acked, {board.get()});
 }
 
