@@ -227,10 +227,38 @@ class PgServer {
             return;
         }
         running_ = true;
+        watchdog();
     }
     ~PgServer() {
         if (running_)
             asServer({std::string(kPgBin) + "/pg_ctl", "-D", data_, "-m", "immediate", "-w", "stop"});
+    }
+    // A test process that dies without stopping its server (a crash, a time-out) must not leave it
+    // running: a shell in a session of its own waits for this process to go, then stops it.
+    void watchdog() {
+        std::vector<std::string> args = {"sh", "-c",
+                                         "while kill -0 \"$0\" 2>/dev/null; do sleep 1; done; exec \"$@\"",
+                                         std::to_string(getpid())};
+        args.insert(args.end(), as_.begin(), as_.end());
+        for (const char* a : {"pg_ctl", "-D", "", "-m", "immediate", "stop"})
+            args.push_back(a);
+        args[args.size() - 6] = std::string(kPgBin) + "/pg_ctl";
+        args[args.size() - 4] = data_;
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        for (int fd : {0, 1, 2})
+            posix_spawn_file_actions_addopen(&fa, fd, "/dev/null", O_RDWR, 0);
+        pid_t pid = -1;
+        posix_spawnp(&pid, "sh", &fa, &attr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        posix_spawnattr_destroy(&attr);
     }
     int asServer(const std::vector<std::string>& args, const std::string& log = "/dev/null") {
         std::vector<std::string> all = as_;
