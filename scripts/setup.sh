@@ -38,9 +38,9 @@ test=(
   openjdk-17-jdk-headless
   # measuring the sounds and the recorded mix (tools/assetgen/measure_sounds.py)
   sox
-  # the leaderboard server (server/): HTTP, PostgreSQL's client, SHA-256; and the PostgreSQL server and
-  # curl its tests and load script start
-  libcpp-httplib-dev libpqxx-dev libssl-dev postgresql curl
+  # the leaderboard server (server/): HTTP, PostgreSQL's client, SHA-256; and the PostgreSQL server its
+  # tests and load script start (initdb and pg_ctl in a temporary folder)
+  libcpp-httplib-dev libpqxx-dev libssl-dev postgresql
 )
 web=(
   # emscripten, and the source packages of the libraries (SQLite's amalgamation is generated with tclsh)
