@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "app/runtime.h"
-#include "periods.h"
-#include "service.h"
-#include "store.h"
-#include "verify_pool.h"
+#include "server/periods.h"
+#include "server/service.h"
+#include "server/store.h"
+#include "server/verify_pool.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "board_fixture.h"
-#include "service.h"
+#include "server/service.h"
 
 namespace board_testing {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <chrono>
 
-#include "periods.h"
-#include "rate_limit.h"
-#include "request.h"
+#include "server/periods.h"
+#include "server/rate_limit.h"
+#include "server/request.h"
 
 namespace board_testing {
 namespace {

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "board_fixture.h"
-#include "service.h"
-#include "store.h"
+#include "server/service.h"
+#include "server/store.h"
 
 namespace board_testing {
 namespace {
