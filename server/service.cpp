@@ -70,7 +70,11 @@ Answer Service::handle(std::string_view method, std::string_view path, std::stri
         if (r.route == Route::Submit) return submit(r.install, body, address);
         return read(r.window, r.install);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "hoopstreak-board: %s\n", e.what());
+        // The store failed (a lost connection, a full disk): nothing of this run was committed, and the
+        // client is told to try again.
+        std::fprintf(stderr, "hoopstreak-board: the store failed on %.*s %.*s, answered 503: %s\n",
+                     static_cast<int>(method.size()), method.data(), static_cast<int>(path.size()),
+                     path.data(), e.what());
         return errorAnswer(503, "the board's store is not answering; try again", 5);
     }
 }

@@ -312,6 +312,35 @@ TEST_P(BoardApiTest, AReplayPastTheTimeCapIsRefusedAndItsWorkerReplaced) {
     EXPECT_EQ(ok.body["count"], 600);
 }
 
+// PostgreSQL gone for a while: submissions are answered 503 with Retry-After and nothing is half stored;
+// once it is back the same board goes on, on new connections.
+TEST(BoardStoreOutage, PostgresGoneIs503ThenTheBoardGoesOn) {
+    testing_support::TempDir dir("board-outage");
+    BOARD_DATABASE_OR_SKIP(db, Backend{"postgres"}, dir);
+    BoardProcess board(db, {"--workers", "1", "--threads", "4", "--install-rate", "0"});
+    ASSERT_TRUE(board.started());
+    auto post = [&](const std::string& record) {
+        return board.client()->Post(kRuns + installId(1), record, "application/octet-stream");
+    };
+    httplib::Result r = post(recordOf(2));
+    ASSERT_TRUE(r && r->status == 200);
+    ASSERT_TRUE(Postgres::stop());
+    for (int i = 0; i < 3; ++i) {
+        r = post(variant(recordOf(5), static_cast<uint32_t>(i)));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 503);
+        EXPECT_EQ(r->get_header_value("Retry-After"), "5");
+        EXPECT_EQ(json::parse(r->body)["error"], "the board's store is not answering; try again");
+    }
+    ASSERT_TRUE(Postgres::start());
+    r = post(variant(recordOf(5), 0));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200) << r->body;
+    EXPECT_EQ(json::parse(r->body)["best"], 5);
+    EXPECT_EQ(storedRuns(db).size(), 2u);
+    EXPECT_EQ(recountDifference(db), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, BoardApiTest, testing::Values(Backend{"sqlite"}, Backend{"postgres"}),
                          backendName);
 

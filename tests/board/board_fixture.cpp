@@ -208,30 +208,37 @@ class PgServer {
             }
         }
         data_ = (dir_->path() / "data").string();
-        const std::string& data = data_;
         const std::string log = (dir_->path() / "setup.log").string();
-        const std::string serverLog = (dir_->path() / "data" / "server.log").string();
-        auto cmd = [&](const std::vector<std::string>& args) { return asServer(args, log); };
-        if (cmd({std::string(kPgBin) + "/initdb", "-D", data, "-U", "postgres", "--auth=trust", "-N"}) != 0) {
+        if (asServer({std::string(kPgBin) + "/initdb", "-D", data_, "-U", "postgres", "--auth=trust", "-N"},
+                     log) != 0) {
             why_ = "initdb failed: " + readFile(log);
             return;
         }
         // A socket in the folder and no TCP at all; fsync off, since these tests stop the board, never the
-        // database server.
+        // machine.
         port_ = 20000 + static_cast<int>(getpid() % 20000);
-        const std::string options = "-k " + dir_->str() + " -c listen_addresses= -p " +
-                                    std::to_string(port_) + " -c max_connections=200 -F";
-        if (cmd({std::string(kPgBin) + "/pg_ctl", "-D", data, "-o", options, "-l", serverLog, "-w", "-t",
-                 "60", "start"}) != 0) {
-            why_ = "pg_ctl start failed: " + readFile(log) + readFile(serverLog);
-            return;
-        }
-        running_ = true;
+        if (!start()) return;
         watchdog();
     }
-    ~PgServer() {
-        if (running_)
-            asServer({std::string(kPgBin) + "/pg_ctl", "-D", data_, "-m", "immediate", "-w", "stop"});
+    ~PgServer() { stop(); }
+    bool start() {
+        const std::string log = (dir_->path() / "setup.log").string();
+        const std::string serverLog = (dir_->path() / "data" / "server.log").string();
+        const std::string options = "-k " + dir_->str() + " -c listen_addresses= -p " +
+                                    std::to_string(port_) + " -c max_connections=200 -F";
+        if (asServer({std::string(kPgBin) + "/pg_ctl", "-D", data_, "-o", options, "-l", serverLog, "-w",
+                      "-t", "60", "start"},
+                     log) != 0) {
+            why_ = "pg_ctl start failed: " + readFile(log) + readFile(serverLog);
+            return false;
+        }
+        running_ = true;
+        return true;
+    }
+    bool stop() {
+        if (!running_) return false;
+        running_ = false;
+        return asServer({std::string(kPgBin) + "/pg_ctl", "-D", data_, "-m", "fast", "-w", "stop"}) == 0;
     }
     // A test process that dies without stopping its server (a crash, a time-out) must not leave it
     // running: a shell in a session of its own waits for this process to go, then stops it.
@@ -240,10 +247,7 @@ class PgServer {
                                          "while kill -0 \"$0\" 2>/dev/null; do sleep 1; done; exec \"$@\"",
                                          std::to_string(getpid())};
         args.insert(args.end(), as_.begin(), as_.end());
-        for (const char* a : {"pg_ctl", "-D", "", "-m", "immediate", "stop"})
-            args.push_back(a);
-        args[args.size() - 6] = std::string(kPgBin) + "/pg_ctl";
-        args[args.size() - 4] = data_;
+        args.insert(args.end(), {std::string(kPgBin) + "/pg_ctl", "-D", data_, "-m", "immediate", "stop"});
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
@@ -300,6 +304,12 @@ PgServer& pg() {
 
 std::optional<std::string> Postgres::database(std::string& why) {
     return pg().database(why);
+}
+bool Postgres::stop() {
+    return pg().stop();
+}
+bool Postgres::start() {
+    return pg().start();
 }
 
 bool Postgres::skipped() {

@@ -56,6 +56,9 @@ class Postgres {
     // A fresh database's URL, or why there is none.
     static std::optional<std::string> database(std::string& why);
     static bool skipped();
+    // The server stopped (its clients' connections broken) and started again on the same data.
+    static bool stop();
+    static bool start();
 };
 
 // A store to test against: "sqlite" (a file in a temporary folder) or "postgres" (a fresh database).
