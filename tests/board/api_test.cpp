@@ -238,6 +238,23 @@ TEST_P(BoardApiTest, TooManySubmissionsAre429WithRetryAfter) {
     EXPECT_GE(std::atoi(r.retryAfter.c_str()), 1);
     EXPECT_EQ(read(board, "").status, 200);  // reading is not limited
     EXPECT_EQ(storedRuns(db).size(), 6u);
+    EXPECT_EQ(board.stop(), 0);
+
+    // Behind a load balancer: the address it added last is the client's; what the client wrote before it is
+    // not.
+    BoardProcess balanced(db, {"--workers", "1", "--install-rate", "0", "--address-rate", "2",
+                               "--address-header", "X-Forwarded-For"});
+    ASSERT_TRUE(balanced.started());
+    auto from = [&](const std::string& forwarded, uint32_t n) {
+        return reply(balanced.client()->Post(kRuns + installId(30 + n),
+                                             httplib::Headers{{"X-Forwarded-For", forwarded}},
+                                             variant(recordOf(3), 30 + n), "application/octet-stream"))
+            .status;
+    };
+    EXPECT_EQ(from("203.0.113.7", 0), 200);
+    EXPECT_EQ(from("198.51.100.1, 203.0.113.7", 1), 200);
+    EXPECT_EQ(from("198.51.100.2,203.0.113.7", 2), 429);
+    EXPECT_EQ(from("203.0.113.8", 3), 200);  // another client behind the same balancer
 }
 
 TEST_P(BoardApiTest, SaturatedWorkersAre503WithRetryAfter) {
