@@ -21,6 +21,7 @@ namespace {
 const char* const kUsage =
     "usage: hoopstreak-board --db FILE|postgresql://... [--listen HOST:PORT] [--assets DIR] [--workers N]\n"
     "  --db WHERE            a SQLite file (made if missing) or a PostgreSQL connection URL\n"
+    "  --read-db URL         PostgreSQL: a read replica of --db that board reads go to\n"
     "  --listen HOST:PORT    where to answer (127.0.0.1:8787; port 0 picks a free one)\n"
     "  --assets DIR          the game's built assets the replays need (build/assets)\n"
     "  --workers N           replaying worker processes (the number of cores)\n"
@@ -49,7 +50,7 @@ bool number(const char* text, long lo, long hi, long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string db, listen = "127.0.0.1:8787", assets;
+    std::string db, readDb, listen = "127.0.0.1:8787", assets;
     long workers = static_cast<long>(std::thread::hardware_concurrency());
     long threads = 64, timeCap = 2000, installRate = 20, addressRate = 120, queueWait = 2000, maxWaiting = -1;
     bool worker = false;
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
             worker = true;
         } else if (arg == "--db" && value) {
             db = value;
+            ++i;
+        } else if (arg == "--read-db" && value) {
+            readDb = value;
             ++i;
         } else if (arg == "--listen" && value) {
             listen = value;
@@ -98,6 +102,11 @@ int main(int argc, char** argv) {
     if (assets.empty()) assets = app::Runtime::findAssetDir(argv[0]);
     if (worker) return board::runWorker(3, 4, assets);
     if (db.empty()) return usageError("--db is required");
+    auto isPostgres = [](const std::string& w) {
+        return w.rfind("postgresql://", 0) == 0 || w.rfind("postgres://", 0) == 0;
+    };
+    if (!readDb.empty() && !(isPostgres(db) && isPostgres(readDb)))
+        return usageError("--read-db is a PostgreSQL replica of a PostgreSQL --db");
     const size_t colon = listen.rfind(':');
     long port = 0;
     if (colon == std::string::npos || !number(listen.c_str() + colon + 1, 0, 65535, port))
@@ -113,9 +122,11 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    std::unique_ptr<board::Store> store;
+    std::unique_ptr<board::Store> store, reads;
     try {
         store = board::openStore(db, static_cast<int>(threads < 16 ? threads : 16));
+        if (!readDb.empty())
+            reads = board::openPostgresReplica(readDb, static_cast<int>(threads < 16 ? threads : 16));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hoopstreak-board: cannot open the store: %s\n", e.what());
         return 1;
@@ -140,7 +151,7 @@ int main(int argc, char** argv) {
     // A minute's worth at once: a player who has been away may send what the client kept meanwhile.
     so.installPerMinute = so.installBurst = static_cast<double>(installRate);
     so.addressPerMinute = so.addressBurst = static_cast<double>(addressRate);
-    board::Service service(*store, *pool, so);
+    board::Service service(*store, *pool, so, reads.get());
 
     httplib::Server server;
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };

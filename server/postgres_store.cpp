@@ -61,8 +61,9 @@ bool worthRetrying(const pqxx::sql_error& e) {
 
 class PostgresStore final : public Store {
   public:
-    PostgresStore(const std::string& url, int connections)
-        : pool_(connections, [&url] { return std::make_unique<pqxx::connection>(url); }) {
+    PostgresStore(const std::string& url, int connections, bool replica)
+        : pool_(connections, [&url] { return std::make_unique<pqxx::connection>(url); }), replica_(replica) {
+        if (replica_) return;
         auto c = pool_.take();
         pqxx::work t(*c);
         // Two board processes starting together: one makes the tables, the other waits for it.
@@ -81,6 +82,7 @@ class PostgresStore final : public Store {
     }
 
     Run submit(const Run& run) override {
+        if (replica_) throw std::logic_error("a read replica takes no runs");
         auto c = pool_.take();
         for (int attempt = 0;; ++attempt) {
             try {
@@ -200,12 +202,17 @@ class PostgresStore final : public Store {
     }
 
     ConnectionPool<pqxx::connection> pool_;
+    bool replica_;
 };
 
 }  // namespace
 
 std::unique_ptr<Store> openPostgresStore(const std::string& url, int connections) {
-    return std::make_unique<PostgresStore>(url, connections < 1 ? 1 : connections);
+    return std::make_unique<PostgresStore>(url, connections < 1 ? 1 : connections, false);
+}
+
+std::unique_ptr<Store> openPostgresReplica(const std::string& url, int connections) {
+    return std::make_unique<PostgresStore>(url, connections < 1 ? 1 : connections, true);
 }
 
 std::unique_ptr<Store> openStore(const std::string& where, int connections) {

@@ -28,7 +28,9 @@ struct ServiceOptions {
 
 class Service {
   public:
-    Service(Store& store, VerifyPool& pool, ServiceOptions options);
+    // Board reads go to `reads` when given (a read replica of the same database); submissions, and their
+    // answers, always to `store`, so an answer never misses the run it stored.
+    Service(Store& store, VerifyPool& pool, ServiceOptions options, Store* reads = nullptr);
 
     Answer handle(std::string_view method, std::string_view path, std::string_view query,
                   std::string_view body, const std::string& address);
@@ -42,6 +44,7 @@ class Service {
     std::string answerFor(const Run& run);
 
     Store& store_;
+    Store& reads_;
     VerifyPool& pool_;
     RateLimiter byInstall_;
     RateLimiter byAddress_;

@@ -63,6 +63,8 @@ class Store {
 std::unique_ptr<Store> openStore(const std::string& where, int connections);
 std::unique_ptr<Store> openSqliteStore(const std::string& path, int connections);
 std::unique_ptr<Store> openPostgresStore(const std::string& url, int connections);
+// A read replica's: reads only (a replica takes no writes, so no tables are made there either).
+std::unique_ptr<Store> openPostgresReplica(const std::string& url, int connections);
 
 // The order a board lists its entries in, as one integer: better bests first, then who reached it first
 // (to the second; the install id breaks a tie after that).

@@ -15,6 +15,7 @@
 #include "board_fixture.h"
 #include "engine/log.h"
 #include "engine/run_record.h"
+#include "server/store.h"
 
 namespace board_testing {
 namespace {
@@ -356,6 +357,29 @@ TEST(BoardStoreOutage, PostgresGoneIs503ThenTheBoardGoesOn) {
     EXPECT_EQ(json::parse(r->body)["best"], 5);
     EXPECT_EQ(storedRuns(db).size(), 2u);
     EXPECT_EQ(recountDifference(db), "");
+}
+
+// With a read replica, board reads go there and submissions (with their answers) to the primary. Here the
+// "replica" is a second, empty database, so which one answered shows.
+TEST(BoardReadReplica, ReadsGoToTheReplicaAndSubmissionsToThePrimary) {
+    testing_support::TempDir dir("board-replica");
+    BOARD_DATABASE_OR_SKIP(primary, Backend{"postgres"}, dir);
+    BOARD_DATABASE_OR_SKIP(replica, Backend{"postgres"}, dir);
+    board::openStore(replica, 1);  // its tables, as replication would have made them
+    BoardProcess board(primary, {"--workers", "1", "--read-db", replica});
+    ASSERT_TRUE(board.started());
+    const httplib::Result sent =
+        board.client()->Post(kRuns + installId(1), recordOf(5), "application/octet-stream");
+    ASSERT_TRUE(sent && sent->status == 200);
+    EXPECT_EQ(json::parse(sent->body)["all"]["players"], 1);
+    const httplib::Result page = board.client()->Get(kBoard + "?install=" + installId(1));
+    ASSERT_TRUE(page && page->status == 200);
+    EXPECT_EQ(json::parse(page->body)["players"], 0);
+    EXPECT_EQ(storedRuns(primary).size(), 1u);
+    EXPECT_EQ(storedRuns(replica).size(), 0u);
+    // A SQLite board has no replicas.
+    BoardProcess refused((dir.path() / "b.sqlite").string(), {"--read-db", replica});
+    EXPECT_FALSE(refused.started());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BoardApiTest, testing::Values(Backend{"sqlite"}, Backend{"postgres"}),
