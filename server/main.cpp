@@ -30,7 +30,9 @@ const char* const kUsage =
     "  --queue-wait MS       longest a submission waits for a free worker before the board says busy (2000)\n"
     "  --max-waiting N       submissions that may wait for a worker at once (as many as --threads)\n"
     "  --install-rate N      submissions a minute per install, 0 for no limit (20)\n"
-    "  --address-rate N      submissions a minute per client address, 0 for no limit (120)\n";
+    "  --address-rate N      submissions a minute per client address, 0 for no limit (120)\n"
+    "  --address-header NAME behind a load balancer: the header (X-Forwarded-For) whose last address is the\n"
+    "                        client's, for --address-rate (unset: the connection's address)\n";
 
 int usageError(const std::string& why) {
     std::fprintf(stderr, "hoopstreak-board: %s\n%s", why.c_str(), kUsage);
@@ -47,12 +49,26 @@ bool number(const char* text, long lo, long hi, long& out) {
     return true;
 }
 
+// The address a submission is limited by: the connection's, or behind a load balancer the last address the
+// balancer added to its header (the ones before it are the client's to write, so they are not believed).
+std::string clientAddress(const httplib::Request& req, const std::string& header) {
+    if (header.empty() || !req.has_header(header.c_str())) return req.remote_addr;
+    const std::string value =
+        req.get_header_value(header.c_str(), req.get_header_value_count(header.c_str()) - 1);
+    const size_t comma = value.rfind(',');
+    std::string last = comma == std::string::npos ? value : value.substr(comma + 1);
+    const size_t begin = last.find_first_not_of(" \t");
+    const size_t end = last.find_last_not_of(" \t");
+    return begin == std::string::npos ? req.remote_addr : last.substr(begin, end - begin + 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string db, readDb, listen = "127.0.0.1:8787", assets;
     long workers = static_cast<long>(std::thread::hardware_concurrency());
     long threads = 64, timeCap = 2000, installRate = 20, addressRate = 120, queueWait = 2000, maxWaiting = -1;
+    std::string addressHeader;
     bool worker = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -78,6 +94,9 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--assets" && value) {
             assets = value;
+            ++i;
+        } else if (arg == "--address-header" && value) {
+            addressHeader = value;
             ++i;
         } else if (arg == "--workers") {
             if (!needNumber(1, 256, workers)) return usageError("--workers needs a number from 1 to 256");
@@ -161,10 +180,11 @@ int main(int argc, char** argv) {
     server.set_tcp_nodelay(true);
     server.set_read_timeout(10, 0);
     server.set_write_timeout(10, 0);
-    auto serve = [&service](const httplib::Request& req, httplib::Response& res) {
+    auto serve = [&service, &addressHeader](const httplib::Request& req, httplib::Response& res) {
         const size_t q = req.target.find('?');
         const std::string query = q == std::string::npos ? std::string() : req.target.substr(q + 1);
-        const board::Answer a = service.handle(req.method, req.path, query, req.body, req.remote_addr);
+        const board::Answer a =
+            service.handle(req.method, req.path, query, req.body, clientAddress(req, addressHeader));
         res.status = a.status;
         if (a.retryAfter > 0) res.set_header("Retry-After", std::to_string(a.retryAfter));
         res.set_content(a.body, "application/json");

@@ -50,8 +50,9 @@ std::string playerTag(const std::string& install) {
     return tag;
 }
 
-Service::Service(Store& store, VerifyPool& pool, ServiceOptions options)
+Service::Service(Store& store, VerifyPool& pool, ServiceOptions options, Store* reads)
     : store_(store),
+      reads_(reads ? *reads : store),
       pool_(pool),
       byInstall_(options.installPerMinute, options.installBurst),
       byAddress_(options.addressPerMinute, options.addressBurst) {
@@ -121,7 +122,7 @@ std::string Service::answerFor(const Run& run) {
 
 Answer Service::read(Window w, const std::string& install) {
     const Periods now = periodsAt(nowMs() / 1000);
-    const Page p = store_.page(w, now.of(w), install);
+    const Page p = reads_.page(w, now.of(w), install);
     json out = {{"board", std::string(kBoardId)},
                 {"window", windowName(w)},
                 {"period", periodName(w, p.period)},
