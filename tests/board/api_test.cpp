@@ -323,7 +323,7 @@ TEST_P(BoardApiTest, AReplayPastTheTimeCapIsRefusedAndItsWorkerReplaced) {
     EXPECT_EQ(storedRuns(db).size(), 0u);
     // The long run on a board with time for it.
     EXPECT_EQ(board.stop(), 0);
-    BoardProcess patient(db, {"--workers", "1"});
+    BoardProcess patient(db, {"--workers", "1", "--time-cap", "60000"});  // a slow sanitizer build too
     ASSERT_TRUE(patient.started());
     const Reply ok = submit(patient, installId(1), longRun);
     EXPECT_EQ(ok.status, 200) << ok.body;
