@@ -92,7 +92,7 @@ TEST_P(BoardApiTest, RunsAreVerifiedStoredOnceAndRanked) {
     EXPECT_EQ(r.body["all"]["rank"], 2);
 
     for (const char* window : {"day", "week", "all"}) {
-        const Reply page = read(board, std::string("?window=") + window + "&install=" + b);
+        Reply page = read(board, std::string("?window=") + window + "&install=" + b);
         ASSERT_EQ(page.status, 200);
         EXPECT_EQ(page.body["window"], window);
         EXPECT_EQ(page.body["players"], 3);
@@ -108,7 +108,7 @@ TEST_P(BoardApiTest, RunsAreVerifiedStoredOnceAndRanked) {
         EXPECT_EQ(page.body.dump().find(a), std::string::npos);
     }
     // No install: the board without "you".
-    const Reply anon = read(board, "");
+    Reply anon = read(board, "");
     EXPECT_EQ(anon.body["window"], "all");
     EXPECT_TRUE(anon.body["you"].is_null());
     EXPECT_TRUE(anon.body["around"].empty());
@@ -163,7 +163,7 @@ TEST_P(BoardApiTest, ForgedRunsAreRefusedOrCountedAtWhatTheyPlayTo) {
         const app::record::Verdict truth =
             app::record::verify(std::string_view(bytes), HOOPSTREAK_TEST_ASSET_DIR);
         engine::setLogToStderr(true);
-        const Reply r = submit(board, installId(++n), bytes);
+        Reply r = submit(board, installId(++n), bytes);
         if (f.mustRefuse) {
             EXPECT_EQ(r.status, 422) << f.what;
         }
@@ -209,7 +209,7 @@ TEST_P(BoardApiTest, RefusalsAreJsonWithTheirStatus) {
          422},
     };
     for (const Case& c : cases) {
-        const Reply r = reply(c.send());
+        Reply r = reply(c.send());
         EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
         EXPECT_TRUE(r.body["error"].is_string()) << c.what;
     }
@@ -225,7 +225,7 @@ TEST_P(BoardApiTest, TooManySubmissionsAre429WithRetryAfter) {
         ASSERT_TRUE(board.started());
         EXPECT_EQ(submit(board, installId(1), variant(recordOf(1), 1)).status, 200);
         EXPECT_EQ(submit(board, installId(1), variant(recordOf(1), 2)).status, 200);
-        const Reply r = submit(board, installId(1), variant(recordOf(1), 3));
+        Reply r = submit(board, installId(1), variant(recordOf(1), 3));
         EXPECT_EQ(r.status, 429);
         EXPECT_GE(std::atoi(r.retryAfter.c_str()), 1) << r.retryAfter;
         EXPECT_EQ(submit(board, installId(2), variant(recordOf(1), 3)).status, 200);  // another install may
@@ -234,7 +234,7 @@ TEST_P(BoardApiTest, TooManySubmissionsAre429WithRetryAfter) {
     ASSERT_TRUE(board.started());
     for (uint32_t i = 0; i < 3; ++i)
         EXPECT_EQ(submit(board, installId(10 + i), variant(recordOf(2), 10 + i)).status, 200);
-    const Reply r = submit(board, installId(20), variant(recordOf(2), 20));
+    Reply r = submit(board, installId(20), variant(recordOf(2), 20));
     EXPECT_EQ(r.status, 429);
     EXPECT_GE(std::atoi(r.retryAfter.c_str()), 1);
     EXPECT_EQ(read(board, "").status, 200);  // reading is not limited
@@ -314,7 +314,7 @@ TEST_P(BoardApiTest, AReplayPastTheTimeCapIsRefusedAndItsWorkerReplaced) {
     ASSERT_TRUE(board.started());
     const std::set<pid_t> before = childrenOf(board.pid());
     ASSERT_EQ(before.size(), 1u);
-    const Reply r = submit(board, installId(1), longRun);
+    Reply r = submit(board, installId(1), longRun);
     EXPECT_EQ(r.status, 422);
     EXPECT_NE(r.body["error"].get<std::string>().find("longer than 5 ms"), std::string::npos) << r.body;
     const std::set<pid_t> after = childrenOf(board.pid());
@@ -325,7 +325,7 @@ TEST_P(BoardApiTest, AReplayPastTheTimeCapIsRefusedAndItsWorkerReplaced) {
     EXPECT_EQ(board.stop(), 0);
     BoardProcess patient(db, {"--workers", "1", "--time-cap", "60000"});  // a slow sanitizer build too
     ASSERT_TRUE(patient.started());
-    const Reply ok = submit(patient, installId(1), longRun);
+    Reply ok = submit(patient, installId(1), longRun);
     EXPECT_EQ(ok.status, 200) << ok.body;
     EXPECT_EQ(ok.body["count"], 600);
 }
