@@ -31,6 +31,8 @@ const char* const kUsage =
     "  --max-waiting N       submissions that may wait for a worker at once (as many as --threads)\n"
     "  --install-rate N      submissions a minute per install, 0 for no limit (20)\n"
     "  --address-rate N      submissions a minute per client address, 0 for no limit (120)\n"
+    "  --exit-with-parent    stop at once when the process that started the board goes (for a supervisor\n"
+    "                        or a test that holds it)\n"
     "  --address-header NAME behind a load balancer: the header (X-Forwarded-For) whose last address is the\n"
     "                        client's, for --address-rate (unset: the connection's address)\n";
 
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
     long workers = static_cast<long>(std::thread::hardware_concurrency());
     long threads = 64, timeCap = 2000, installRate = 20, addressRate = 120, queueWait = 2000, maxWaiting = -1;
     std::string addressHeader;
-    bool worker = false;
+    bool worker = false, exitWithParent = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -83,6 +85,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--worker") {
             worker = true;
+        } else if (arg == "--exit-with-parent") {
+            exitWithParent = true;
         } else if (arg == "--db" && value) {
             db = value;
             ++i;
@@ -132,6 +136,17 @@ int main(int argc, char** argv) {
         return usageError("--listen needs HOST:PORT");
     const std::string host = listen.substr(0, colon);
 
+    if (exitWithParent) {
+        // Orphaned, a process is handed to another parent: nothing is left to answer for, and what was
+        // acknowledged is committed already. The workers see their pipes close and end too.
+        const pid_t parent = ::getppid();
+        std::thread([parent] {
+            while (::getppid() == parent)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::fprintf(stderr, "hoopstreak-board: the process that started it is gone; stopping\n");
+            std::_Exit(1);
+        }).detach();
+    }
     // A client gone mid-answer is that request's failure, not the board's.
     ::signal(SIGPIPE, SIG_IGN);
     // SIGTERM and SIGINT stop the server between requests; blocked here so every thread inherits that.

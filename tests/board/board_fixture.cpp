@@ -120,8 +120,8 @@ BoardProcess::BoardProcess(const std::string& db, std::vector<std::string> extra
     posix_spawn_file_actions_addopen(&fa, 2, logPath.empty() ? "/dev/null" : logPath.c_str(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0644);
     std::vector<std::string> args = {
-        HOOPSTREAK_BOARD_BINARY,  "--db", db, "--listen", "127.0.0.1:0", "--assets",
-        HOOPSTREAK_TEST_ASSET_DIR};
+        HOOPSTREAK_BOARD_BINARY, "--db", db, "--listen", "127.0.0.1:0", "--assets", HOOPSTREAK_TEST_ASSET_DIR,
+        "--exit-with-parent"};  // a test that dies leaves no board behind
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args)
