@@ -136,6 +136,15 @@ int main(int argc, char** argv) {
         return usageError("--listen needs HOST:PORT");
     const std::string host = listen.substr(0, colon);
 
+    // A client gone mid-answer is that request's failure, not the board's.
+    ::signal(SIGPIPE, SIG_IGN);
+    // SIGTERM and SIGINT stop the server between requests; blocked here so every thread inherits that.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // After the signals are blocked: a thread that let SIGTERM in would die of it, not stop the server.
     if (exitWithParent) {
         // Orphaned, a process is handed to another parent: nothing is left to answer for, and what was
         // acknowledged is committed already. The workers see their pipes close and end too.
@@ -147,14 +156,6 @@ int main(int argc, char** argv) {
             std::_Exit(1);
         }).detach();
     }
-    // A client gone mid-answer is that request's failure, not the board's.
-    ::signal(SIGPIPE, SIG_IGN);
-    // SIGTERM and SIGINT stop the server between requests; blocked here so every thread inherits that.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     std::unique_ptr<board::Store> store, reads;
     try {
