@@ -1,7 +1,7 @@
 # The native build folders and how each is configured, for the scripts that build them (sourced).
 #   configure_build normal|sanitize [cmake arguments...]   configures build/ or build-asan/; prints the folder
 #
-# normal: RelWithDebInfo with gcc: the game, the tests and the benchmarks.
+# normal: RelWithDebInfo with gcc: the game, the leaderboard server, the tests and the benchmarks.
 # sanitize: clang with AddressSanitizer and UndefinedBehaviorSanitizer: the tests, the benchmarks and the
 # fuzzers in one build, so the second compiler's warnings, the sanitizers and the fuzzers cost one build,
 # not two. HOOPSTREAK_WERROR=ON makes warnings errors, OFF not; unset, a folder keeps its setting.
@@ -16,12 +16,12 @@ configure_build() {
   case "$kind" in
     normal)
       dir=$builds_root/build
-      flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOPSTREAK_TESTS=ON -DHOOPSTREAK_BENCH=ON)
+      flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOPSTREAK_TESTS=ON -DHOOPSTREAK_BENCH=ON -DHOOPSTREAK_BOARD=ON)
       ;;
     sanitize)
       dir=$builds_root/build-asan
       flags=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug
-             -DHOOPSTREAK_SANITIZE=ON -DHOOPSTREAK_FUZZ=ON -DHOOPSTREAK_TESTS=ON -DHOOPSTREAK_BENCH=ON)
+             -DHOOPSTREAK_SANITIZE=ON -DHOOPSTREAK_FUZZ=ON -DHOOPSTREAK_TESTS=ON -DHOOPSTREAK_BENCH=ON -DHOOPSTREAK_BOARD=ON)
       # A folder configured by another compiler (an older checkout made it with gcc) cannot switch.
       if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' "$dir/CMakeCache.txt"; then
         echo "builds: $dir was configured with another compiler; configuring it afresh" >&2

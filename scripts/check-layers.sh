@@ -11,7 +11,8 @@
 #   src/{title,game,result,goal}                the screens
 #   src/app, src (main.cpp)                     the application: registers the screens, runs the loop
 # tools/assetgen stands alone, tests/engine sees only the engine (and tests/support), tests/framework nothing
-# above the widgets; other tests, bench and fuzz sit on top.
+# above the widgets; the leaderboard server (server/), other tests, bench and fuzz sit on top, and nothing of
+# engine/ or src/ may include them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -119,7 +120,7 @@ while IFS= read -r file; do
     [[ $file == *.h ]] && echo "$file $target" >>"$header_edges"
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file" |
     grep -n . || true)
-done < <(git ls-files -co --exclude-standard -- 'engine/*' 'src/*' 'tools/*' 'tests/*' 'bench/*' 'fuzz/*' |
+done < <(git ls-files -co --exclude-standard -- 'engine/*' 'src/*' 'tools/*' 'server/*' 'tests/*' 'bench/*' 'fuzz/*' |
   grep -E '\.(h|cpp)$')
 
 # Every folder of src/ belongs to a layer, here and in the build's layer libraries (src/CMakeLists.txt),

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, and nothing more:
 #   scripts/setup.sh play   building and running the game (scripts/play.sh)
-#   scripts/setup.sh test   play, plus the test suite's: GoogleTest, benchmarks, clang, the JDK, Xvfb
+#   scripts/setup.sh test   play, plus the test suite's: GoogleTest, benchmarks, clang, the JDK, Xvfb, and
+#                           the leaderboard server's libraries and PostgreSQL
 #   scripts/setup.sh web    play, plus the browser build's: emscripten, the libraries' source packages and
 #                           the three browsers of its test (Chromium, Firefox ESR, WebKitGTK)
 #   scripts/setup.sh all    everything, and shellcheck (CI; the default)
@@ -37,6 +38,9 @@ test=(
   openjdk-17-jdk-headless
   # measuring the sounds and the recorded mix (tools/assetgen/measure_sounds.py)
   sox
+  # the leaderboard server (server/): HTTP, PostgreSQL's client, SHA-256; and the PostgreSQL server its
+  # tests and load script start (initdb and pg_ctl in a temporary folder)
+  libcpp-httplib-dev libpqxx-dev libssl-dev postgresql
 )
 web=(
   # emscripten, and the source packages of the libraries (SQLite's amalgamation is generated with tclsh)
