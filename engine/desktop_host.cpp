@@ -104,13 +104,16 @@ void DesktopHost::callStaticVoidMethod(HostRef cls, HostMethod method, const std
     auto* m = static_cast<Method*>(method);
     if (!cls || !m) return;
     std::string call = m->name + "(";
+    std::vector<std::string> texts;
     for (size_t i = 0; i < args.size(); ++i) {
         if (i) call += ", ";
         if (args[i].kind == HostValue::Kind::Int) {
-            call += std::to_string(args[i].i);
+            texts.push_back(std::to_string(args[i].i));
+            call += texts.back();
         } else {
             auto* o = static_cast<Object*>(args[i].ref);
-            call += "\"" + (live_.count(o) ? o->text : std::string()) + "\"";
+            texts.push_back(live_.count(o) ? o->text : std::string());
+            call += "\"" + texts.back() + "\"";
         }
     }
     call += ")";
@@ -118,6 +121,7 @@ void DesktopHost::callStaticVoidMethod(HostRef cls, HostMethod method, const std
     if (calls_.size() >= kLogCaptureLimit)
         calls_.erase(calls_.begin(), calls_.begin() + kLogCaptureLimit / 2);
     calls_.push_back(call);
+    if (observer_) observer_(m->name, texts);
     if (m->name != "returnKorvell") return;
     // Back to the portal: the program ends, unless the player would rather stay where they were.
     if (leaveChooser_ && !leaveChooser_()) {

@@ -35,6 +35,11 @@ class DesktopHost : public HostVM, public HostEnv {
     using LeaveChooser = std::function<bool()>;
     void setLeaveChooser(LeaveChooser chooser) { leaveChooser_ = std::move(chooser); }
 
+    // Told of every call after it is logged, with its arguments as text: a host that does more than log a
+    // call (the board client on submitCount) listens here.
+    using CallObserver = std::function<void(const std::string& name, const std::vector<std::string>& args)>;
+    void setCallObserver(CallObserver observer) { observer_ = std::move(observer); }
+
     // Calls since the last take, as `name(arguments)` with text in double quotes.
     std::vector<std::string> takeCalls();
     // Host references made and not yet released.
@@ -56,6 +61,7 @@ class DesktopHost : public HostVM, public HostEnv {
     std::vector<Method*> methodIds_;
     std::vector<std::string> calls_;
     LeaveChooser leaveChooser_;
+    CallObserver observer_;
     bool attached_ = false;
 };
 
