@@ -48,6 +48,8 @@ web=(
   # the browsers of the test: headless Chromium; Firefox ESR and WebKitGTK under a virtual display (a
   # WebKit web view with its own data folder from Python, clicked through xdotool)
   chromium firefox-esr gir1.2-webkit2-4.1 python3-gi python3-gi-cairo xvfb xauth xdotool
+  # the leaderboard the page's test sends its runs to, and the sqlite3 shell that counts what it stored
+  libcpp-httplib-dev libpqxx-dev libssl-dev sqlite3
 )
 ci=(shellcheck)
 

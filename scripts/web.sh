@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build.
 #   scripts/web.sh               builds the site into build-web/site (the libraries once, then cached)
-#   scripts/web.sh serve [PORT]  serves build-web/site on 127.0.0.1 (8080 by default)
+#   scripts/web.sh serve [PORT]  serves build-web/site on 127.0.0.1 (8080 by default), with the leaderboard
+#                                beside it under /board/ when build/ has it (on PORT + 1)
 #   scripts/web.sh test          builds, then runs the browser tests: headless Chromium, and Firefox ESR and
 #                                WebKitGTK under Xvfb
 # The assets come from the native build (build/), whose assetgen draws them.
@@ -21,7 +22,7 @@ node_deps() {
 serve_site() {
   node_deps
   echo "web: serving $1 on http://127.0.0.1:$2/" >&2
-  exec node "$root/scripts/web-serve.mjs" "$1" "$2"
+  exec node "$root/scripts/web-serve.mjs" "$@"
 }
 
 mode=${1:-build}
@@ -31,7 +32,18 @@ case "$mode" in
     port=${2:-8080}
     site=${3:-$site}
     [ -f "$site/index.html" ] || { echo "web: no site yet; run scripts/web.sh first" >&2; exit 1; }
-    serve_site "$site" "$port"
+    # The leaderboard beside the page, on the next port, for the page's board/ (docs/BOARD.md).
+    board=$root/build/server/hoopstreak-board
+    if [ -x "$board" ]; then
+      board_port=$((port + 1))
+      "$board" --db "$root/build-web/board.sqlite" --listen "127.0.0.1:$board_port" --assets "$root/build/assets" \
+        --exit-with-parent &
+      echo "web: the leaderboard on http://127.0.0.1:$board_port/ (build-web/board.sqlite), under /board/" >&2
+      serve_site "$site" "$port" "http://127.0.0.1:$board_port/"
+    else
+      echo "web: no leaderboard beside the page: scripts/test.sh normal builds $board" >&2
+      serve_site "$site" "$port"
+    fi
     ;;
   *) echo "usage: scripts/web.sh [build | serve [PORT] | test]" >&2; exit 2 ;;
 esac
@@ -48,7 +60,12 @@ if [ ! -f "$root/build/build.ninja" ]; then
     -DHOOPSTREAK_BENCH=OFF >/dev/null
 fi
 targets=(assets)
-[ "$mode" = test ] && targets+=(hoopstreak)  # the native driver the test compares with
+# The native driver the tests compare with and replay records with; the leaderboard the page sends to
+# (a folder that scripts/play.sh made leaves the board out: turned on here).
+if [ "$mode" = test ]; then
+  targets+=(hoopstreak hoopstreak-board)
+  cmake -S "$root" -B "$root/build" -DHOOPSTREAK_BOARD=ON >/dev/null
+fi
 cmake --build "$root/build" --target "${targets[@]}" -j "$jobs"
 
 deps=$("$root/scripts/web-deps.sh")
@@ -67,7 +84,8 @@ echo "web: built $site in $(($(date +%s) - start)) s" >&2
 
 if [ "$mode" = test ]; then
   # Two chains side by side (given four cores or more), of about the same length: Chromium's play-through,
-  # its saves under a hostile browser store and 30 runs whose records the native program replays; Firefox's
+  # its saves under a hostile browser store, 30 runs whose records the native program replays and the
+  # page's runs reaching a leaderboard; Firefox's
   # and WebKit's
   # (each on a virtual display of its own), then Chromium's page checks. Most of their time is the game's
   # own animations, so together they cost little more than one. Node's test runner prints its own
@@ -79,7 +97,9 @@ if [ "$mode" = test ]; then
       "$root/build/assets" "$out" &&
       node --experimental-websocket "$root/tests/web/saves_test.mjs" "$site" "$out" &&
       node --experimental-websocket "$root/tests/web/record_test.mjs" "$site" "$root/build/src/hoopstreak" \
-        "$root/build/assets" "$out/records" --runs 30 --browsers 2
+        "$root/build/assets" "$out/records" --runs 30 --browsers 2 &&
+      node --experimental-websocket "$root/tests/web/board_test.mjs" "$site" \
+        "$root/build/server/hoopstreak-board" "$root/build/assets" "$out"
   }
   others() {
     node --experimental-websocket "$root/tests/web/firefox_test.mjs" "$site" "$out" &&

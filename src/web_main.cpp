@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/driver.h"
 #include "app/runtime.h"
 #include "engine/asset_packages.h"
+#include "engine/desktop_host.h"
 #include "engine/headless_host.h"
 #include "engine/log.h"
 #include "engine/run_record.h"
@@ -178,6 +181,16 @@ int main(int argc, char** argv) {
     options.headless = true;
     g_runtime = new app::Runtime(options);
     g_runtime->open();  // a save folder that cannot be used plays on in memory, with the notice
+    // The page is the host: a submitted result sends the finished run's record to the board (page.js).
+    if (!g_driving)
+        g_runtime->host().setCallObserver([](const std::string& name, const std::vector<std::string>& args) {
+            if (name != "submitCount" || args.empty()) return;
+            EM_ASM(
+                {
+                    if (Module.hoopstreakSubmitted) Module.hoopstreakSubmitted(UTF8ToString($0), $1);
+                },
+                args[0].c_str(), args.size() > 1 ? std::atoi(args[1].c_str()) : 0);
+        });
 
     // The packages the page has not got yet: screens that need them wait.
     EM_ASM({

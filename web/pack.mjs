@@ -110,7 +110,10 @@ const wasmBody = readFileSync(join(gameDir, 'hoopstreak.wasm'));
 const js = putHashed('hoopstreak', '.js', jsBody);
 const wasm = putHashed('hoopstreak', '.wasm', wasmBody);
 const build = {js, jsBytes: jsBody.length, wasm, wasmBytes: wasmBody.length, dirs: folders.map((f) => f.name),
-               sets: packages};
+               sets: packages,
+               // Where the page sends its runs (docs/BOARD.md): the build's setting, by default board/ beside
+               // the page; "off" for none.
+               board: process.env.HOOPSTREAK_WEB_BOARD || 'board/'};
 const pageSource = readFileSync(join(webDir, 'page.js'), 'utf8');
 const page = putHashed('page', '.js', `window.hoopstreakBuild = ${JSON.stringify(build)};\n${pageSource}`);
 const index = readFileSync(join(webDir, 'index.html'), 'utf8');

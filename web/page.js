@@ -34,10 +34,10 @@
   const kClearBelow = 200;      // design units from the bottom: under the result's TITLE and GOALS
   const kFreeBandCentre = 760;  // design units from the bottom
   const kMinSideBorder = 160;   // CSS pixels for a readable column
-  function placeNote() {
-    const st = messageBox.style;
+  function placeNote(box = messageBox) {
+    const st = box.style;
     for (const k of ['left', 'top', 'bottom', 'transform', 'maxWidth']) st[k] = '';
-    if (messageBox.classList.contains('fatal') || !messageBox.classList.contains('shown')) return;
+    if (box.classList.contains('fatal') || !box.classList.contains('shown')) return;
     const w = document.documentElement.clientWidth, h = document.documentElement.clientHeight;
     const s = Math.min(w / kDesign.w, h / kDesign.h);
     const side = (w - kDesign.w * s) / 2, below = (h - kDesign.h * s) / 2;
@@ -45,7 +45,7 @@
       Object.assign(st, {left: '8px', bottom: '8px', transform: 'none', maxWidth: (side - 16) + 'px'});
       return;
     }
-    const height = messageBox.offsetHeight;
+    const height = box.offsetHeight;
     if (below + kClearBelow * s >= height + 8) {
       st.bottom = (below >= height + 8 ? (below - height) / 2 : 4) + 'px';
       return;
@@ -53,7 +53,7 @@
     Object.assign(st, {bottom: 'auto', top: (below + (kDesign.h - kFreeBandCentre) * s) + 'px',
                        transform: 'translate(-50%, -50%)', maxWidth: Math.max(200, kDesign.w * s - 16) + 'px'});
   }
-  window.addEventListener('resize', placeNote);
+  window.addEventListener('resize', () => placeNote());
 
   function showMessage(text, seconds) {
     messageBox.textContent = text;
@@ -748,6 +748,7 @@
     print: gameLog,
     printErr: gameLog,
     hoopstreakStoreCommitted: syncSaves,
+    hoopstreakSubmitted: (boardId) => boardSubmitted(boardId),
     hoopstreakStoreSaving(saving, why) {  // the game's own store cannot write its file
       if (!saving) storageTrouble('the store: ' + why);
     },
@@ -825,6 +826,314 @@
     return {serial: Module._hoopstreak_record_serial(), bytes: Module.HEAPU8.slice(at, at + size)};
   };
 
+
+  // --- the leaderboard ---------------------------------------------------------------------------------
+
+  // The page is the game's host: a submitted result sends the finished run's record to the board
+  // (docs/BOARD.md), which replays it and answers where the run stands. Records wait in IndexedDB until the
+  // board has taken them: offline, or while it is busy, none is lost, and none counts twice (the board knows
+  // a record it has by its bytes, so one sent again after a lost answer is answered the same).
+  const kBoardDb = {name: 'hoopstreak-board', version: 1};
+  const kMaxWaiting = 500;  // past this the oldest go: a record is at most a few tens of KB
+  const kStandingSeconds = 6;
+  const standingButton = document.getElementById('standing');
+  const sheet = document.getElementById('board-sheet');
+  const board = {base: boardBase(), db: null, opening: null, install: '', sending: false, serial: 0,
+                 backoff: 0, timer: 0, latest: '', unsaved: [], window: 'day', pushed: false, shownAt: 0};
+
+  // The board's address: ?board=URL, else the build's (window.hoopstreakBuild.board), else board/ beside
+  // the page; "off" sends nothing.
+  function boardBase() {
+    const given = params.get('board') ?? (window.hoopstreakBuild && window.hoopstreakBuild.board) ?? 'board/';
+    if (given === '' || given === 'off' || driving) return null;
+    try {
+      return new URL(given.endsWith('/') ? given : given + '/', location.href).href;
+    } catch (e) {
+      return null;
+    }
+  }
+  const requestDone = (req) => new Promise((resolve, reject) => {
+    req.onsuccess = () => resolve(req.result);
+    req.onerror = () => reject(req.error);
+  });
+  const txDone = (tx) => new Promise((resolve, reject) => {
+    tx.oncomplete = () => resolve();
+    tx.onerror = () => reject(tx.error);
+    tx.onabort = () => reject(tx.error || new Error('the transaction was aborted'));
+  });
+  function openBoardDb() {
+    if (board.db) return Promise.resolve(board.db);
+    if (board.opening) return board.opening;
+    board.opening = new Promise((resolve, reject) => {
+      const req = indexedDB.open(kBoardDb.name, kBoardDb.version);
+      req.onupgradeneeded = () => {
+        req.result.createObjectStore('meta');
+        req.result.createObjectStore('outbox', {keyPath: 'id'});
+      };
+      req.onsuccess = () => {
+        const db = req.result;
+        db.onversionchange = () => {
+          db.close();
+          if (board.db === db) board.db = null;
+        };
+        db.onclose = () => {
+          if (board.db === db) board.db = null;
+        };
+        board.db = db;
+        resolve(db);
+      };
+      req.onerror = () => reject(req.error);
+    });
+    const opening = board.opening;
+    opening.then(() => {}, () => {}).then(() => {
+      if (board.opening === opening) board.opening = null;
+    });
+    return opening;
+  }
+  // Made once at random and kept with the saves: the board's one entry for this browser. Nothing else of
+  // the player is sent.
+  async function installId() {
+    if (board.install) return board.install;
+    const db = await openBoardDb();
+    const tx = db.transaction('meta', 'readwrite');
+    const meta = tx.objectStore('meta');
+    let id = await requestDone(meta.get('install'));
+    if (typeof id !== 'string' || !/^[0-9a-f]{32}$/.test(id)) {
+      if (id !== undefined) gameLog('board: the kept install id was not one; a new one is made');
+      id = Array.from(crypto.getRandomValues(new Uint8Array(16)), (b) => b.toString(16).padStart(2, '0')).join('');
+      meta.put(id, 'install');
+    }
+    await txDone(tx);
+    board.install = id;
+    return id;
+  }
+
+  function boardSubmitted(boardId) {
+    if (!board.base) return;
+    // The record is made at the end of the frame that submitted: take it once that frame is over.
+    setTimeout(() => queueRun(String(boardId)), 0);
+  }
+  async function queueRun(boardId) {
+    const rec = window.hoopstreakRecord();
+    if (!rec || rec.serial === board.serial) return;  // no run has finished since the last one queued
+    board.serial = rec.serial;
+    const entry = {id: Date.now().toString(36).padStart(10, '0') + '-' + String(rec.serial).padStart(6, '0'),
+                   board: boardId, bytes: rec.bytes};
+    board.latest = entry.id;
+    try {
+      const db = await openBoardDb();
+      const tx = db.transaction('outbox', 'readwrite');
+      const outbox = tx.objectStore('outbox');
+      outbox.put(entry);
+      const keys = await requestDone(outbox.getAllKeys());
+      for (const k of keys.slice(0, Math.max(0, keys.length - kMaxWaiting))) outbox.delete(k);
+      await txDone(tx);
+    } catch (e) {
+      // No database (private mode, a full disk): the run waits in memory while the page is open.
+      gameLog('board: the run cannot wait in this browser\'s storage (' + errorText(e) + '); kept in memory');
+      board.unsaved.push(entry);
+    }
+    sendWaiting();
+  }
+  async function firstWaiting() {
+    if (board.unsaved.length) return board.unsaved[0];
+    const db = await openBoardDb();
+    const tx = db.transaction('outbox', 'readonly');
+    const cursor = await requestDone(tx.objectStore('outbox').openCursor());
+    return cursor ? cursor.value : null;
+  }
+  async function removeWaiting(entry) {
+    const i = board.unsaved.indexOf(entry);
+    if (i >= 0) {
+      board.unsaved.splice(i, 1);
+      return;
+    }
+    const db = await openBoardDb();
+    const tx = db.transaction('outbox', 'readwrite');
+    tx.objectStore('outbox').delete(entry.id);
+    await txDone(tx);
+  }
+  function retryLater(seconds, why) {
+    board.backoff = Math.min(300, board.backoff ? board.backoff * 2 : 5);
+    const wait = Number.isFinite(seconds) && seconds > 0 ? Math.min(seconds, 3600) : board.backoff;
+    gameLog(`board: ${why}; trying again in ${wait} s`);
+    clearTimeout(board.timer);
+    board.timer = setTimeout(() => {
+      board.timer = 0;
+      sendWaiting();
+    }, wait * 1000);
+  }
+  // One sender at a time across this browser's tabs; the others leave the queue to it.
+  function sendWaiting() {
+    if (!board.base || board.sending || board.timer) return;
+    board.sending = true;
+    const run = () => sendAll().catch((e) => retryLater(0, 'the runs waiting could not be read: ' + errorText(e)))
+                               .finally(() => { board.sending = false; });
+    if (navigator.locks) navigator.locks.request('hoopstreak-board-send', {ifAvailable: true}, (lock) => (lock ? run() : (board.sending = false)));
+    else run();
+  }
+  async function sendAll() {
+    const install = await installId();
+    for (;;) {
+      const entry = await firstWaiting();
+      if (!entry) {
+        board.backoff = 0;
+        return;
+      }
+      const url = `${board.base}v1/boards/${encodeURIComponent(entry.board)}/runs?install=${install}`;
+      let res;
+      try {
+        res = await fetch(url, {method: 'POST', body: entry.bytes, cache: 'no-store',
+                                headers: {'Content-Type': 'application/octet-stream'}});
+      } catch (e) {
+        return retryLater(0, 'the board cannot be reached (' + errorText(e) + ')');
+      }
+      const answer = (res.headers.get('Content-Type') || '').includes('json') ? await res.json().catch(() => null) : null;
+      if (res.status === 429 || res.status >= 500 || !answer) {
+        // Busy, down, or something other than the board answering (a page host without one): later.
+        return retryLater(Number(res.headers.get('Retry-After')), `the board answered ${res.status}`);
+      }
+      await removeWaiting(entry);
+      board.backoff = 0;
+      if (!res.ok) {
+        gameLog(`board: the run was refused (${res.status}): ${answer.error}`);
+      } else if (entry.id === board.latest) {
+        showStanding(answer);
+      }
+    }
+  }
+  window.addEventListener('online', () => {
+    clearTimeout(board.timer);
+    board.timer = 0;
+    sendWaiting();
+  });
+  // What waits from an earlier visit goes once the game is up.
+  window.addEventListener('hoopstreak-ready', () => sendWaiting());
+
+  const grouped = (n) => Number(n).toLocaleString('en-US');
+  const topShare = (rank, players) => Math.max(1, Math.ceil((100 * rank) / players));
+  function standingLine(w) {
+    return w && w.players ? `#${grouped(w.rank)} of ${grouped(w.players)} · top ${topShare(w.rank, w.players)} %` : '';
+  }
+  // The line after a result, where a note would go; a note already showing goes first.
+  function showStanding(answer) {
+    const line = standingLine(answer.day);
+    if (!line) return;
+    const show = (tries) => {
+      if (messageBox.classList.contains('shown') && tries < 20) return setTimeout(() => show(tries + 1), 500);
+      standingButton.textContent = 'Today ' + line;
+      standingButton.setAttribute('aria-label', `Today ${line}. Open the leaderboard`);
+      standingButton.classList.add('shown');
+      placeNote(standingButton);
+      board.shownAt = Date.now();
+      clearTimeout(board.standingTimer);
+      board.standingTimer = setTimeout(() => standingButton.classList.remove('shown'), kStandingSeconds * 1000);
+    };
+    show(0);
+  }
+  window.addEventListener('resize', () => placeNote(standingButton));
+  standingButton.addEventListener('click', () => openSheet());
+  standingButton.addEventListener('keydown', (e) => e.stopPropagation());  // Enter or Space opens the sheet only
+
+  // --- the board sheet: today, this week, all time ---------------------------------------------------
+
+  const kWindows = {day: 'Today', week: 'This week', all: 'All time'};
+  function row(e, you) {
+    const li = document.createElement('li');
+    if (you && e.player === you.player) li.className = 'you';
+    const rank = document.createElement('span');
+    rank.className = 'rank';
+    rank.textContent = '#' + grouped(e.rank);
+    const who = document.createElement('span');
+    who.className = 'who';
+    who.textContent = you && e.player === you.player ? 'You' : 'Player ' + e.player;
+    const best = document.createElement('span');
+    best.className = 'best';
+    best.textContent = grouped(e.best);
+    li.append(rank, who, best);
+    return li;
+  }
+  function list(entries, you, label) {
+    const ol = document.createElement('ol');
+    ol.setAttribute('aria-label', label);
+    for (const e of entries) ol.append(row(e, you));
+    return ol;
+  }
+  async function showWindow(w) {
+    board.window = w;
+    for (const b of sheet.querySelectorAll('[data-window]')) b.setAttribute('aria-pressed', String(b.dataset.window === w));
+    const body = sheet.querySelector('.body');
+    body.textContent = 'Loading…';
+    try {
+      const install = await installId();
+      const res = await fetch(`${board.base}v1/boards/cvaltrim_highscore?window=${w}&install=${install}`,
+                              {cache: 'no-store'});
+      const page = await res.json();
+      if (!res.ok) throw new Error(page.error || res.status);
+      if (board.window !== w) return;
+      body.textContent = '';
+      const head = document.createElement('p');
+      head.className = 'standing';
+      head.textContent = page.you ? `You: ${standingLine({rank: page.you.rank, players: page.players})}, best ${grouped(page.you.best)}`
+                                  : `${grouped(page.players)} ${page.players === 1 ? 'player' : 'players'}; no run of yours yet`;
+      body.append(head, list(page.top, page.you, 'Top ten'));
+      if (page.you && page.around.length && !page.top.some((e) => e.player === page.you.player)) {
+        const h = document.createElement('h3');
+        h.textContent = 'Around you';
+        body.append(h, list(page.around, page.you, 'Around you'));
+      }
+      board.shareText = page.you ? `Hoop Streak, ${kWindows[w].toLowerCase()}: ${standingLine({rank: page.you.rank, players: page.players})} with a streak of ${page.you.best}` : '';
+      sheet.querySelector('.share').hidden = !board.shareText;
+    } catch (e) {
+      body.textContent = 'The leaderboard cannot be reached just now.';
+      gameLog('board: the leaderboard could not be read: ' + errorText(e));
+    }
+  }
+  function openSheet() {
+    if (!board.base || !sheet.hidden) return;
+    standingButton.classList.remove('shown');
+    sheet.hidden = false;
+    // The back gesture closes the sheet, not the page.
+    history.pushState({hoopstreakSheet: true}, '');
+    board.pushed = true;
+    sheet.querySelector('.close').focus();
+    showWindow('day');
+  }
+  function closeSheet(fromHistory) {
+    if (sheet.hidden) return;
+    sheet.hidden = true;
+    if (board.pushed && !fromHistory) history.back();
+    board.pushed = false;
+    canvas.focus({preventScroll: true});
+  }
+  window.addEventListener('popstate', () => closeSheet(true));
+  sheet.querySelector('.close').addEventListener('click', () => closeSheet(false));
+  for (const b of sheet.querySelectorAll('[data-window]')) b.addEventListener('click', () => showWindow(b.dataset.window));
+  sheet.addEventListener('click', (e) => {
+    if (e.target === sheet) closeSheet(false);  // a tap beside the card
+  });
+  // Keys on the sheet are the sheet's: Space on a button is not a shot.
+  sheet.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape') closeSheet(false);
+    e.stopPropagation();
+  });
+  for (const type of ['keyup', 'keypress', 'pointerdown', 'touchstart', 'touchend', 'mousedown', 'mouseup']) sheet.addEventListener(type, (e) => e.stopPropagation());
+  sheet.querySelector('.share').addEventListener('click', async () => {
+    if (!board.shareText) return;
+    try {
+      if (navigator.share) await navigator.share({text: board.shareText});
+      else {
+        await navigator.clipboard.writeText(board.shareText);
+        sheet.querySelector('.share').textContent = 'Copied';
+        setTimeout(() => (sheet.querySelector('.share').textContent = 'Share'), 2000);
+      }
+    } catch (e) {
+      if (e && e.name !== 'AbortError') gameLog('board: could not share: ' + errorText(e));
+    }
+  });
+  window.hoopstreakBoard = () => ({base: board.base, install: board.install, sending: board.sending,
+                                   waiting: board.unsaved.length, backoff: board.backoff});
+
   // --- sound after the first gesture --------------------------------------------------------------
 
   function audioContext() {
@@ -866,8 +1175,10 @@
 
   // Without these the browser would scroll, zoom on a double tap, and send mouse events made from the
   // same touches (SDL already turns each finger into a touch).
+  // The page's own controls keep their taps (a tap is their click).
+  const ownControls = [elsewhere, standingButton, sheet];
   const stop = (e) => {
-    if (e.cancelable && !(elsewhere && elsewhere.contains(e.target))) e.preventDefault();
+    if (e.cancelable && !ownControls.some((c) => c && c.contains(e.target))) e.preventDefault();
   };
   for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel'])
     document.addEventListener(type, stop, {passive: false});

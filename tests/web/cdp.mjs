@@ -1,7 +1,7 @@
 // A small client of Chromium's DevTools protocol: starts Debian's headless Chromium on a profile, opens
 // pages and sends commands. Node 20 with --experimental-websocket gives the WebSocket.
 import {spawn} from 'node:child_process';
-import {createServer} from 'node:http';
+import {createServer, request as httpRequest} from 'node:http';
 import {readFile} from 'node:fs/promises';
 import {extname, join, normalize} from 'node:path';
 
@@ -11,10 +11,26 @@ const kTypes = {
   '.webmanifest': 'application/manifest+json',
 };
 
+// Passes a request on to `target` (an http URL ending in /) as it came, its path past `prefix` appended.
+function forward(req, res, prefix, target) {
+  const url = new URL(req.url.slice(prefix.length), target);
+  const out = httpRequest(url, {method: req.method, headers: {...req.headers, host: url.host}}, (answer) => {
+    res.writeHead(answer.statusCode, answer.headers);
+    answer.pipe(res);
+  });
+  out.on('error', () => {
+    if (!res.headersSent) res.writeHead(502, {'Content-Type': 'text/plain'});
+    res.end('no board');
+  });
+  req.pipe(out);
+}
+
 // A static server of `dir` on 127.0.0.1 (a free port); resolves to {url, close}. `cacheControl` is what
-// every response says (by default: revalidate each time).
-export function serve(dir, cacheControl = 'no-cache') {
+// every response says (by default: revalidate each time). `proxy` ({prefix, target}) sends the requests
+// under a path to another server, as a site sends /board/ to its leaderboard.
+export function serve(dir, cacheControl = 'no-cache', proxy = null) {
   const server = createServer(async (req, res) => {
+    if (proxy && req.url.startsWith(proxy.prefix)) return forward(req, res, proxy.prefix, proxy.target);
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
     const file = join(dir, path.endsWith('/') ? path + 'index.html' : path);
     if (!file.startsWith(dir)) {
