@@ -31,6 +31,9 @@ function forward(req, res, prefix, target) {
 export function serve(dir, cacheControl = 'no-cache', proxy = null) {
   const server = createServer(async (req, res) => {
     if (proxy && req.url.startsWith(proxy.prefix)) return forward(req, res, proxy.prefix, proxy.target);
+    // A site without a leaderboard, for the tests that are not about it: no answer of the board's, so the
+    // page keeps its runs and says nothing (a 404 would be a console error in every test).
+    if (!proxy && req.url.startsWith('/board/')) return res.writeHead(204).end();
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
     const file = join(dir, path.endsWith('/') ? path + 'index.html' : path);
     if (!file.startsWith(dir)) {

@@ -257,6 +257,21 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    # A site without a leaderboard: no answer of the board's, so the page keeps its runs and says nothing.
+    def no_board(self):
+        self.send_response(204)
+        self.end_headers()
+
+    def do_GET(self):
+        if self.path.startswith("/board/"):
+            return self.no_board()
+        return super().do_GET()
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        self.rfile.read(length)
+        return self.no_board()
+
 
 def serve(site):
     handler = functools.partial(QuietHandler, directory=site)
