@@ -160,7 +160,9 @@ std::string loadInstallId(const std::string& dir) {
         while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
             id.pop_back();
         if (text && isInstallId(id)) return id;
-        const std::string aside = path + ".broken-" + timeStamp();
+        std::string aside = path + ".broken-" + timeStamp();
+        for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n)
+            aside = path + ".broken-" + timeStamp() + "-" + std::to_string(n);  // never over an older one
         fs::rename(path, aside, ec);
         if (ec)
             log("board: the install id in \"%s\" is not 32 lowercase hex characters and cannot be moved "
