@@ -1,6 +1,7 @@
 // The desktop program with --board against a live board on SQLite: a run played through the driver reaches
 // the board once and its standing is logged; with the board down the run waits in the outbox and arrives
-// once when a later start finds the board back; a run the board refuses is dropped with a log line.
+// once when a later start finds the board back; a 429 keeps a run for later; a run the board refuses is
+// dropped with a log line.
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
 
@@ -199,6 +200,41 @@ TEST_F(DesktopBoardTest, ARunTheBoardRefusesIsDroppedWithALogLine) {
         EXPECT_EQ(game.quit(), 0);
     }
     EXPECT_TRUE(storedRuns(db_).empty());
+}
+
+TEST_F(DesktopBoardTest, A429KeepsTheRunForLaterAndSaysWhenItTriesAgain) {
+    // Two runs waiting from an earlier session; the board takes one a minute from an install.
+    fs::create_directories(data_ / "board" / "outbox");
+    for (uint32_t n : {1u, 2u})
+        std::ofstream(
+            data_ / "board" / "outbox" / ("0000000000000000000" + std::to_string(n) + "-000001-0001.rec"),
+            std::ios::binary)
+            << variant(recordOf(1), n);
+    {
+        BoardProcess board(db_, {"--install-rate", "1", "--address-rate", "0"});
+        ASSERT_TRUE(board.started());
+        Game game(data_, urlOf(board));
+        ASSERT_TRUE(game.started());
+        const std::string line = game.waitForLog("answered 429");
+        EXPECT_NE(line.find("it waits and is sent again in "), std::string::npos) << joined(game.seen());
+        EXPECT_EQ(game.quit(), 0);
+    }
+    EXPECT_EQ(storedRuns(db_).size(), 1u);
+    ASSERT_EQ(outbox(data_).size(), 1u);
+    EXPECT_EQ(readText(outbox(data_).front()), variant(recordOf(1), 2));
+
+    BoardProcess board(db_);
+    ASSERT_TRUE(board.started());
+    {
+        Game game(data_, urlOf(board));
+        ASSERT_TRUE(game.started());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!outbox(data_).empty() && std::chrono::steady_clock::now() < until)
+            game.step(10);
+        EXPECT_TRUE(outbox(data_).empty());
+        EXPECT_EQ(game.quit(), 0);
+    }
+    EXPECT_EQ(storedRuns(db_).size(), 2u);
 }
 
 }  // namespace
