@@ -1,5 +1,7 @@
 #include "engine/board_client.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -150,10 +152,16 @@ std::string boardStandingLine(long long rank, long long players) {
            std::to_string(top) + " %";
 }
 
-std::string loadInstallId(const std::string& dir) {
+std::string loadInstallId(const std::string& dir, bool mayWrite) {
     const std::string path = (fs::path(dir) / "install").string();
     FileUtils* files = FileUtils::getInstance();
     std::error_code ec;
+    if (!mayWrite) {
+        std::string id = files->getDataFromFile(path).value_or("");
+        while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
+            id.pop_back();
+        return isInstallId(id) ? id : newInstallId();
+    }
     if (fs::exists(fs::symlink_status(path, ec))) {
         std::optional<std::string> text = files->getDataFromFile(path);
         std::string id = text.value_or("");
@@ -171,8 +179,7 @@ std::string loadInstallId(const std::string& dir) {
                 path.c_str(), ec.message().c_str());
         else
             log("board: the install id in \"%s\" is not 32 lowercase hex characters; kept as \"%s\", a new "
-                "one "
-                "made",
+                "one made",
                 path.c_str(), aside.c_str());
     }
     const std::string id = newInstallId();
@@ -198,14 +205,34 @@ BoardClient::~BoardClient() {
     }
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
+    if (lock_ >= 0) ::close(lock_);
     // What the sender said last (it wrote every run handed over before it stopped).
     for (const std::string& line : lines_)
         log("%s", line.c_str());
 }
 
 void BoardClient::start() {
-    install_ = loadInstallId(options_.dir);
     std::error_code ec;
+    fs::create_directories(options_.dir, ec);
+    // One copy of the game sends a data folder's queue, as one writes its saves.
+    const std::string lockPath = (fs::path(options_.dir) / "outbox.lock").string();
+    lock_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ownsOutbox_ = lock_ >= 0 && flock(lock_, LOCK_EX | LOCK_NB) == 0;
+    const int lockError = ownsOutbox_ ? 0 : errno;
+    install_ = loadInstallId(options_.dir, ownsOutbox_);
+    if (!ownsOutbox_) {
+        if (lock_ >= 0 && lockError == EWOULDBLOCK)
+            log("board: another copy of the game sends the runs of \"%s\"; this one sends its own from "
+                "memory "
+                "(lost if it quits before the board takes them)",
+                options_.dir.c_str());
+        else
+            log("board: cannot lock \"%s\" (%s); runs are sent from memory", lockPath.c_str(),
+                std::strerror(lockError));
+        g_active.store(this);
+        thread_ = std::thread([this] { run(); });
+        return;
+    }
     fs::create_directories(outbox_, ec);
     if (ec)
         log("board: cannot make the outbox \"%s\" (%s); runs are sent from memory and lost if the game quits "
@@ -293,7 +320,10 @@ void BoardClient::takeSubmissions(std::unique_lock<std::mutex>& lock) {
             static_cast<int>(getpid() % 1000000), static_cast<unsigned long long>(++named_ % 10000));
         const std::string path = (fs::path(outbox_) / name).string();
         Item item{path, {}, ++serial_};
-        if (!FileUtils::getInstance()->writeFileAtomically(path, bytes)) {
+        if (!ownsOutbox_) {
+            item.path.clear();
+            item.bytes = std::move(bytes);
+        } else if (!FileUtils::getInstance()->writeFileAtomically(path, bytes)) {
             note("board: cannot queue the run in \"" + path + "\"; it is sent from memory");
             item.path.clear();
             item.bytes = std::move(bytes);

@@ -33,8 +33,10 @@ std::string boardStandingLine(long long rank, long long players);
 
 // The install id kept in `dir`/install: 32 lowercase hex characters, made once from the system's random
 // source. A file that holds anything else is logged and moved aside (install.broken-<time>) and a new id
-// made; one that cannot be written is logged and the id used for this session only.
-std::string loadInstallId(const std::string& dir);
+// made; one that cannot be written is logged and the id used for this session only. Without `mayWrite` (a
+// second copy of the game on the folder) nothing is written: a missing or broken id gives one for the
+// session.
+std::string loadInstallId(const std::string& dir, bool mayWrite = true);
 
 class BoardClient {
   public:
@@ -67,6 +69,9 @@ class BoardClient {
     static void frame();
 
     const std::string& installId() const { return install_; }
+    // This copy of the game holds the folder's outbox (a lock on board/outbox.lock); a second copy on the
+    // same folder sends its own runs from memory and leaves the outbox to the first.
+    bool ownsOutbox() const { return ownsOutbox_; }
 
   private:
     struct Item {
@@ -88,6 +93,8 @@ class BoardClient {
     Options options_;
     std::string install_;
     std::string outbox_;
+    int lock_ = -1;
+    bool ownsOutbox_ = false;
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -114,4 +114,45 @@ TEST(BoardInstallId, MadeOnceKeptAcrossStartsAndABrokenOneMovedAsideAndReplaced)
     }
 }
 
+// Two copies of the game on one data folder: the first holds the outbox; the second sends its own runs
+// from memory, writes nothing there and leaves the first's queue alone.
+TEST(BoardOutbox, OneCopyOfTheGameHoldsAFoldersQueue) {
+    testing_support::TempDir dir("board-outbox");
+    // Nothing listens on port 1 of loopback: every send fails at once and the runs wait.
+    auto options = [&] {
+        engine::BoardClient::Options o;
+        o.endpoint = {"127.0.0.1", 1, ""};
+        o.dir = (dir / "board").string();
+        o.board = "cvaltrim_highscore";
+        return o;
+    };
+    auto queued = [&] {
+        size_t n = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir / "board" / "outbox", ec))
+            n += e.path().extension() == ".rec";
+        return n;
+    };
+    {
+        engine::BoardClient first(options());
+        first.start();
+        EXPECT_TRUE(first.ownsOutbox());
+        first.submit("first's run");
+        {
+            engine::clearLogs();
+            engine::BoardClient second(options());
+            second.start();
+            EXPECT_FALSE(second.ownsOutbox());
+            EXPECT_EQ(engine::countLog("another copy of the game sends the runs of"), 1);
+            EXPECT_EQ(second.installId(), first.installId());
+            second.submit("second's run");
+        }  // the second has stopped: whatever it would write is written by now
+        EXPECT_LE(queued(), 1u);
+    }
+    EXPECT_EQ(queued(), 1u);  // the first wrote its run before it stopped
+    engine::BoardClient later(options());
+    later.start();
+    EXPECT_TRUE(later.ownsOutbox());
+}
+
 }  // namespace
