@@ -184,6 +184,29 @@ TEST_F(DesktopBoardTest, WithTheBoardDownTheRunWaitsAndArrivesOnceALaterStartFin
     EXPECT_EQ(runs.begin()->first, hexOf(std::string(reinterpret_cast<const char*>(hash), sizeof hash)));
 }
 
+TEST_F(DesktopBoardTest, ABoardBackWithinTheSessionGetsTheRunAtTheNextTryAndItsStandingShows) {
+    int port = 0;
+    {
+        BoardProcess gone(db_);
+        ASSERT_TRUE(gone.started());
+        port = gone.port();
+        gone.stop();
+    }
+    Game game(data_, "http://127.0.0.1:" + std::to_string(port));
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.playRun());
+    ASSERT_NE(game.waitForLog("waits and is sent again"), "") << joined(game.seen());
+    BoardProcess board(db_, {"--listen", "127.0.0.1:" + std::to_string(port)});
+    ASSERT_TRUE(board.started());
+    ASSERT_EQ(board.port(), port);
+    // The first tries come 2 s, then 4 s apart.
+    EXPECT_EQ(game.waitForLog("board: Today #"), "board: Today #1 of 1 \u00b7 top 100 %")
+        << joined(game.seen());
+    EXPECT_TRUE(outbox(data_).empty());
+    EXPECT_EQ(game.quit(), 0);
+    EXPECT_EQ(storedRuns(db_).size(), 1u);
+}
+
 TEST_F(DesktopBoardTest, ARunTheBoardRefusesIsDroppedWithALogLine) {
     BoardProcess board(db_);
     ASSERT_TRUE(board.started());
