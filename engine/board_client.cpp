@@ -172,15 +172,16 @@ std::string loadInstallId(const std::string& dir, bool mayWrite) {
         for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n)
             aside = path + ".broken-" + timeStamp() + "-" + std::to_string(n);  // never over an older one
         fs::rename(path, aside, ec);
-        if (ec)
+        if (ec) {
+            // Left as it is, not written over: this session sends under an id of its own.
             log("board: the install id in \"%s\" is not 32 lowercase hex characters and cannot be moved "
-                "aside "
-                "(%s); using a new one",
+                "aside (%s); this session sends under a new one",
                 path.c_str(), ec.message().c_str());
-        else
-            log("board: the install id in \"%s\" is not 32 lowercase hex characters; kept as \"%s\", a new "
-                "one made",
-                path.c_str(), aside.c_str());
+            return newInstallId();
+        }
+        log("board: the install id in \"%s\" is not 32 lowercase hex characters; kept as \"%s\", a new one "
+            "made",
+            path.c_str(), aside.c_str());
     }
     const std::string id = newInstallId();
     fs::create_directories(dir, ec);
@@ -223,8 +224,7 @@ void BoardClient::start() {
     if (!ownsOutbox_) {
         if (lock_ >= 0 && lockError == EWOULDBLOCK)
             log("board: another copy of the game sends the runs of \"%s\"; this one sends its own from "
-                "memory "
-                "(lost if it quits before the board takes them)",
+                "memory (lost if it quits before the board takes them)",
                 options_.dir.c_str());
         else
             log("board: cannot lock \"%s\" (%s); runs are sent from memory", lockPath.c_str(),
