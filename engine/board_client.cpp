@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#ifndef __EMSCRIPTEN__
 #include <sys/random.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,12 +45,14 @@ bool isInstallId(const std::string& s) {
 std::string newInstallId() {
     unsigned char bytes[16];
     size_t got = 0;
+#ifndef __EMSCRIPTEN__  // the page's C library has no getrandom; its random_device draws from the browser
     while (got < sizeof bytes) {
         const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<size_t>(n);
     }
+#endif
     if (got < sizeof bytes) {
         // No getrandom (an old kernel): the library's device source.
         std::random_device device;
