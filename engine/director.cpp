@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/board_client.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/run_record.h"
@@ -146,6 +147,8 @@ void Director::mainLoop(float dt) {
     }
     // A store that could not save tries again now and then (nothing when all is well).
     SettingsStore::getInstance()->retryIfDue();
+    // The leaderboard's sender has its log lines and the run's standing printed here (nothing without one).
+    BoardClient::frame();
     if (frameEndHook_) frameEndHook_();
 }
 

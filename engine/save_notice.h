@@ -12,7 +12,8 @@ class Renderer;
 // The notice's text for the store as it stands ("" while it saves).
 std::string saveNoticeText();
 // Draws the notice over what was drawn this frame; nothing while the store saves, nor in the browser, whose
-// page shows it as a note of its own.
+// page shows it as a note of its own. A standing line that is up is drawn in the same strip: alone at the
+// bottom, or above the notice while the store does not save, so that both are read.
 void drawSaveNotice(Renderer& renderer);
 
 }  // namespace engine

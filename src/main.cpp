@@ -16,6 +16,7 @@
 #include "app/driver.h"
 #include "app/run_verify.h"
 #include "app/runtime.h"
+#include "engine/board_client.h"
 #include "engine/desktop_window.h"
 #include "engine/headless_host.h"
 #include "engine/leave_dialog.h"
@@ -37,7 +38,9 @@ const char* kUsage =
     "  --audio           headless: play sound on SDL_AUDIODRIVER's driver (disk: records to\n"
     "                    SDL_DISKAUDIOFILE) and keep real time, each frame waiting for its dt\n"
     "  --size WxH        headless: draw every frame on a W x H pixel screen (letterboxed), for measuring\n"
-    "  --verify FILE     replay a run's record headless and print its count (exit 1 and why when refused)\n";
+    "  --verify FILE     replay a run's record headless and print its count (exit 1 and why when refused)\n"
+    "  --board URL       send each finished run to the leaderboard at URL (http://host[:port][/path]);\n"
+    "                    runs wait in the data folder until the board takes them\n";
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "hoopstreak: %s\n%s", message.c_str(), kUsage);
@@ -108,6 +111,13 @@ std::optional<int> parseArgs(int argc, char** argv, Args& a) {
             const char* v = value();
             if (!v || !*v) return usageError("--verify needs a record file");
             a.verifyPath = v;
+        } else if (arg == "--board") {
+            const char* v = value();
+            if (!v || !*v) return usageError("--board needs a URL like http://127.0.0.1:8787");
+            std::string why;
+            std::optional<engine::BoardEndpoint> endpoint = engine::parseBoardUrl(v, why);
+            if (!endpoint) return usageError(std::string("--board ") + v + ": " + why);
+            options.board = std::move(endpoint);
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--drive") {
@@ -123,7 +133,7 @@ std::optional<int> parseArgs(int argc, char** argv, Args& a) {
     if (!a.verifyPath.empty()) {
         // A replay plays on an empty store in memory, headless, from the record's own generator.
         if (options.headless || a.drive || a.haveFrames || a.haveSize || options.audio || a.fullscreen ||
-            !options.dataDir.empty() || options.seed)
+            !options.dataDir.empty() || options.seed || options.board)
             return usageError("--verify takes no option but --assets");
         if (options.assetDir.empty()) options.assetDir = app::Runtime::findAssetDir(argv[0]);
         return std::nullopt;  // nothing else applies: no window, no data directory
@@ -132,6 +142,13 @@ std::optional<int> parseArgs(int argc, char** argv, Args& a) {
         return usageError("--frames, --drive, --size and --audio go with --headless");
     if (options.headless && a.haveFrames == a.drive)
         return usageError("--headless needs either --frames N or --drive");
+    if (options.board && !engine::boardClientBuilt()) {
+        std::fprintf(
+            stderr,
+            "hoopstreak: --board: this build has no HTTP client; install Debian's libcpp-httplib-dev "
+            "(scripts/setup.sh test) and build again\n");
+        return 2;
+    }
     if (options.assetDir.empty()) options.assetDir = app::Runtime::findAssetDir(argv[0]);
     return std::nullopt;
 }

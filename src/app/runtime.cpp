@@ -10,6 +10,7 @@
 #include "engine/memory.h"
 #include "engine/quit_signals.h"
 #include "engine/random.h"
+#include "result/result_tags.h"
 #include "scene/process_state.h"
 
 namespace app {
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {}
 
 Runtime::~Runtime() {
+    board_.reset();  // the sender writes what it was handed before it stops
     lib::resetProcessState();
     engine::host::setVM(nullptr);
 }
@@ -58,6 +60,21 @@ void Runtime::open() {
     engine::host::setHostClassPath(data::BuildConfig::HOST_CLASS);
     host_ = std::make_unique<engine::host::DesktopHost>();
     engine::host::setVM(host_.get());
+    if (options_.board) startBoard();
+}
+
+void Runtime::startBoard() {
+    engine::BoardClient::Options o;
+    o.endpoint = *options_.board;
+    o.dir = (fs::path(engine::FileUtils::getInstance()->getWritablePath()) / "board").string();
+    o.board = data::ResultConstData::LEADERBOARD_ID;
+    board_ = std::make_unique<engine::BoardClient>(std::move(o));
+    board_->start();
+    // The result panel submits the run's count: that run's record goes to the board, once.
+    host_->setCallObserver([this](const std::string& name, const std::vector<std::string>& args) {
+        if (name == "submitCount" && !args.empty() && args[0] == data::ResultConstData::LEADERBOARD_ID)
+            board_->runSubmitted();
+    });
 }
 
 void Runtime::step(int frames, float dt) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "engine/board_client.h"
 #include "engine/desktop_host.h"
 
 namespace app {
@@ -25,6 +26,7 @@ struct RuntimeOptions {
     bool headless = false;
     bool audio = false;  // headless: mix through SDL_mixer on SDL_AUDIODRIVER's driver anyway
     std::optional<uint32_t> seed;
+    std::optional<engine::BoardEndpoint> board;  // --board: finished runs go to this leaderboard
 };
 
 class Runtime {
@@ -38,6 +40,8 @@ class Runtime {
     // installs the host. A data directory that cannot be made is logged and kept: the game then plays
     // without saving, and says so.
     void open();
+    // The leaderboard's sender, while --board is given.
+    engine::BoardClient* board() { return board_.get(); }
     // Headless frames.
     void step(int frames, float dt);
 
@@ -49,9 +53,12 @@ class Runtime {
     static std::string findAssetDir(const std::string& programPath);
 
   private:
+    void startBoard();
+
     RuntimeOptions options_;
     GameApp game_;
     std::unique_ptr<engine::host::DesktopHost> host_;
+    std::unique_ptr<engine::BoardClient> board_;
 };
 
 }  // namespace app
