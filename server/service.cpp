@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/run_record.h"
+#include "store_common.h"
 
 namespace board {
 
@@ -40,14 +41,7 @@ std::string sha256(std::string_view bytes) {
 }
 
 std::string playerTag(const std::string& install) {
-    static const char digits[] = "0123456789abcdef";
-    const std::string d = sha256("hoopstreak-board player " + install);
-    std::string tag;
-    for (int i = 0; i < 5; ++i) {
-        tag.push_back(digits[static_cast<unsigned char>(d[static_cast<size_t>(i)]) >> 4]);
-        tag.push_back(digits[static_cast<unsigned char>(d[static_cast<size_t>(i)]) & 15]);
-    }
-    return tag;
+    return hexOf(sha256("hoopstreak-board player " + install).substr(0, 5));
 }
 
 Service::Service(Store& store, VerifyPool& pool, ServiceOptions options, Store* reads)

@@ -38,4 +38,14 @@ int64_t playersIn(const std::vector<std::pair<int32_t, int64_t>>& histogram) {
     return n;
 }
 
+std::string hexOf(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
 }  // namespace board

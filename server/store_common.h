@@ -3,6 +3,8 @@
 #pragma once
 
 #include <map>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -34,5 +36,8 @@ RunChanges changesFor(const Run& run, const std::optional<int32_t> (&before)[3])
 // Fills ranks from the histogram (score, installs), highest score first.
 void rankEntries(const std::vector<std::pair<int32_t, int64_t>>& histogram, std::vector<Entry>& entries);
 int64_t playersIn(const std::vector<std::pair<int32_t, int64_t>>& histogram);
+
+// Bytes as lowercase hexadecimal: a run's hash as PostgreSQL keeps it, a player's tag.
+std::string hexOf(std::string_view bytes);
 
 }  // namespace board

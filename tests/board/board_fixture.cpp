@@ -382,16 +382,6 @@ bool isPostgres(const std::string& db) {
 
 }  // namespace
 
-std::string hexOf(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
-}
-
 std::map<std::string, StoredRun> storedRuns(const std::string& db) {
     std::map<std::string, StoredRun> runs;
     const std::string hash = isPostgres(db) ? "hash" : "lower(hex(hash))";

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "server/store_common.h"
 #include "tests/support/temp_dir.h"
 
 namespace board_testing {
@@ -95,6 +96,6 @@ std::map<std::string, StoredRun> storedRuns(const std::string& db);
 // What differs between the stored bests and score counts and a recount of them from the stored runs
 // ("" when nothing does).
 std::string recountDifference(const std::string& db);
-std::string hexOf(const std::string& bytes);
+using board::hexOf;
 
 }  // namespace board_testing

@@ -135,7 +135,6 @@ test('runs reach the board from the page, wait offline, and the sheet shows wher
     boardProc = await startBoard(db, port);
     await page.conn.send('Network.emulateNetworkConditions',
                          {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
-    await page.waitUntil(`(async () => true)()`, 1000);
     for (let i = 0; i < 100 && await waiting() > 0; ++i) await sleep(100);
     assert.equal(await waiting(), 0, 'the waiting run was not sent');
     assert.equal(sql(db, `SELECT count(*) FROM runs WHERE install = '${install}'`), '2');
