@@ -90,6 +90,19 @@ class DecodeQueue {
         return true;
     }
 
+    // True when the file's decode is done and waits to be taken (take would not decode nor wait).
+    bool isDone(const std::string& path) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = jobs_.find(path);
+        return it != jobs_.end() && it->second.state == State::Done;
+    }
+
+    // Queued, being decoded, or decoded and not yet taken.
+    bool has(const std::string& path) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return jobs_.count(path) != 0;
+    }
+
     // Files queued, being decoded or decoded and not yet taken.
     size_t size() const {
         std::lock_guard<std::mutex> lock(mutex_);

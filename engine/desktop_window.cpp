@@ -249,6 +249,7 @@ int DesktopWindow::run(Application& app) {
         log("window: the application did not start");
         return 1;
     }
+    if (options_.afterLaunch) options_.afterLaunch();
     Director* director = Director::getInstance();
     using Clock = std::chrono::steady_clock;
     const Clock::time_point t0 = Clock::now();
@@ -281,6 +282,7 @@ void DesktopWindow::draw() {
     drawSaveNotice(*renderer_);
     renderer_->endFrame();
     renderer_->present();
+    renderer_->uploadPrepared(SdlRenderer::kUploadBudgetBytes);
 }
 
 void DesktopWindow::pumpEvents() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -96,6 +97,8 @@ struct DesktopOptions {
     // Stop after this many frames (0: until the window closes or the director ends).
     uint64_t maxFrames = 0;
     Color4B clearColor{0, 0, 0, 255};
+    // Run once the application has started (run): what it does there comes first, this next.
+    std::function<void()> afterLaunch;
 };
 
 class DesktopWindow {

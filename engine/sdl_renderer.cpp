@@ -182,6 +182,17 @@ SDL_Texture* SdlRenderer::sdlTextureFor(const Texture* texture) {
     return data->textureFor(renderer_, alive_, texture->getName());
 }
 
+void SdlRenderer::uploadPrepared(size_t budgetBytes) {
+    TextureCache::getInstance()->preparePending([&](Texture* texture) {
+        auto* data = dynamic_cast<SdlTextureData*>(texture->getBackendData());
+        if (!data || data->upload(renderer_, alive_, texture->getName(), budgetBytes))
+            return budgetBytes > 0 ? TextureCache::Uploaded::Whole : TextureCache::Uploaded::WholeAndFull;
+        // Not all there: the budget ran out (the rest next frame), or the upload failed (logged; its draw
+        // tries no more).
+        return data->isUploadingFor(alive_) ? TextureCache::Uploaded::Part : TextureCache::Uploaded::Whole;
+    });
+}
+
 void SdlRenderer::drawQuads(const Texture* texture, const Vertex* vertices, int quadCount) {
     if (quadCount <= 0 || !vertices) return;
     if (!pending_.empty() && texture != pendingTexture_) flush();

@@ -58,6 +58,12 @@ class SdlRenderer : public Renderer {
     // of its own (the core's bare placeholder) draws the checker.
     SDL_Texture* sdlTextureFor(const Texture* texture);
 
+    // Puts the textures the cache prepares for screens to come on the device, up to `budgetBytes` of
+    // pixels this frame (at least one band of rows), after the frame is drawn.
+    void uploadPrepared(size_t budgetBytes);
+    // What a frame with room puts on the device ahead of need: a large picture goes up over several.
+    static constexpr size_t kUploadBudgetBytes = size_t{3} << 19;  // 1.5 MB
+
     // Offscreen only: a pixel of the last presented frame (origin top left), and the frame as a PNG.
     Color4B readPixel(int x, int y) const;
     bool savePng(const std::string& path) const;

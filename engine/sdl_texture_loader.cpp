@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -102,29 +106,69 @@ void SdlTextureData::dropTexture() {
     if (texture_ && !owner_.expired()) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     owner_.reset();
+    rows_ = uploadedRows_ = 0;
 }
 
 SDL_Texture* SdlTextureData::textureFor(SDL_Renderer* renderer, const std::shared_ptr<const void>& alive,
                                         const std::string& name) {
-    if (texture_ && owner_.lock() == alive) return texture_;
-    dropTexture();
-    if (!renderer || !surface_ || failedFor_.lock() == alive) return nullptr;
-    texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
-    if (!texture_) {
-        log("texture: cannot upload \"%s\" (%dx%d): %s", name.c_str(), surface_->w, surface_->h,
-            SDL_GetError());
-        failedFor_ = alive;
-        return nullptr;
+    if (texture_ && owner_.lock() == alive && uploadedRows_ == rows_) return texture_;
+    size_t all = SIZE_MAX;
+    return upload(renderer, alive, name, all) ? texture_ : nullptr;
+}
+
+bool SdlTextureData::upload(SDL_Renderer* renderer, const std::shared_ptr<const void>& alive,
+                            const std::string& name, size_t& budget) {
+    if (!texture_ || owner_.lock() != alive) {
+        dropTexture();
+        if (!renderer || !surface_ || failedFor_.lock() == alive) return false;
+        // Made empty and filled a band of rows at a time, so a large picture can go up over several frames.
+        texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, surface_->w,
+                                     surface_->h);
+        if (!texture_) {
+            log("texture: cannot upload \"%s\" (%dx%d): %s", name.c_str(), surface_->w, surface_->h,
+                SDL_GetError());
+            failedFor_ = alive;
+            return false;
+        }
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+        // Sprites are scaled by the window and by actions; nearest sampling would make them jagged.
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+        owner_ = alive;
+        rows_ = surface_->h;
+        uploadedRows_ = 0;
     }
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-    // Sprites are scaled by the window and by actions; nearest sampling would make them jagged.
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-    owner_ = alive;
-    if (g_releasePixels) {
+    if (uploadedRows_ < rows_) {
+        if (!surface_) return false;
+        const size_t rowBytes = static_cast<size_t>(surface_->pitch);
+        const int rows = static_cast<int>(std::clamp<size_t>(budget / std::max<size_t>(rowBytes, 1), 1,
+                                                             static_cast<size_t>(rows_ - uploadedRows_)));
+        const SDL_Rect band{0, uploadedRows_, surface_->w, rows};
+        if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+        const int failed = SDL_UpdateTexture(
+            texture_, &band, static_cast<const Uint8*>(surface_->pixels) + uploadedRows_ * rowBytes,
+            surface_->pitch);
+        if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+        if (failed != 0) {
+            log("texture: cannot upload \"%s\" (%dx%d): %s", name.c_str(), surface_->w, surface_->h,
+                SDL_GetError());
+            dropTexture();
+            failedFor_ = alive;
+            return false;
+        }
+        uploadedRows_ += rows;
+        const size_t spent = rows * rowBytes;
+        budget = budget > spent ? budget - spent : 0;
+    }
+    if (uploadedRows_ < rows_) return false;
+    if (g_releasePixels && surface_) {
         SDL_FreeSurface(surface_);
         surface_ = nullptr;
     }
-    return texture_;
+    return true;
+}
+
+bool SdlTextureData::isUploadingFor(const std::shared_ptr<const void>& alive) const {
+    return texture_ && uploadedRows_ < rows_ && owner_.lock() == alive;
 }
 
 namespace {
@@ -358,11 +402,116 @@ struct DecodedImage {
     }
 };
 
+// A decode the page runs in the browser: the part's pixels as they arrive, then the finished image.
+struct SdlTextureLoader::PageDecode {
+    SDL_Surface* surface = nullptr;  // the part, filled by the page
+    DecodedImage* done = nullptr;
+    bool abandoned = false;  // decoded here meanwhile: what the page still sends is dropped
+    int width = 0, height = 0;
+    SDL_Rect part{};
+    Color4B border;
+    bool opaque = false;
+    ~PageDecode() {
+        SDL_FreeSurface(surface);
+        if (done) DecodedImage::release(done);
+    }
+};
+
+namespace {
+
+#ifdef __EMSCRIPTEN__
+// Asks the page to decode a file of the in-memory file system; false when it does not offer to.
+EM_JS(int, hoopstreak_js_decode, (const char* path), {
+    if (!Module.hoopstreakDecodeImage) return 0;
+    if (!Module.hoopstreakPutRows) Module.hoopstreakPutRows = function(at, bytes) {
+            HEAPU8.set(bytes, at);
+        };
+    return Module.hoopstreakDecodeImage(UTF8ToString(path)) ? 1 : 0;
+});
+#endif
+
+}  // namespace
+
 SdlTextureLoader::SdlTextureLoader() = default;
 SdlTextureLoader::~SdlTextureLoader() = default;
 
+void* SdlTextureLoader::pageDecodeBegin(const std::string& path, int width, int height, const SDL_Rect& part,
+                                        uint32_t border, bool opaque) {
+    auto it = pageDecodes_.find(path);
+    if (it == pageDecodes_.end() || it->second->abandoned || it->second->surface || it->second->done) {
+        if (it != pageDecodes_.end() && it->second->abandoned) pageDecodes_.erase(it);
+        return nullptr;
+    }
+    PageDecode& d = *it->second;
+    // What the page says must be the file's own picture and a part of it.
+    const ImageHeader header = readImageHeader(path);
+    if (!header.read || header.width != static_cast<uint32_t>(width) ||
+        header.height != static_cast<uint32_t>(height) ||
+        !oversizeClaim(header.width, header.height).empty() || part.x < 0 || part.y < 0 || part.w <= 0 ||
+        part.h <= 0 || part.x + part.w > width || part.y + part.h > height) {
+        log("texture: the page decoded \"%s\" as %dx%d (part %d,%d %dx%d); decoding it here", path.c_str(),
+            width, height, part.x, part.y, part.w, part.h);
+        pageDecodes_.erase(it);
+        return nullptr;
+    }
+    d.surface = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!d.surface || d.surface->pitch != part.w * 4) {
+        pageDecodes_.erase(it);
+        return nullptr;
+    }
+    d.width = width;
+    d.height = height;
+    d.part = part;
+    Uint8 c[4];
+    std::memcpy(c, &border, 4);
+    d.border = Color4B(c[0], c[1], c[2], c[3]);
+    d.opaque = opaque;
+    return d.surface->pixels;
+}
+
+void SdlTextureLoader::pageDecodeEnd(const std::string& path, bool ok) {
+    auto it = pageDecodes_.find(path);
+    if (it == pageDecodes_.end()) return;
+    PageDecode& d = *it->second;
+    if (!ok || d.abandoned || !d.surface) {
+        pageDecodes_.erase(it);  // decoded here when it is needed
+        return;
+    }
+    auto* image = new DecodedImage();
+    image->width = d.width;
+    image->height = d.height;
+    image->part = d.part;
+    image->trimmed = d.part.w != d.width || d.part.h != d.height;
+    image->border = image->trimmed ? d.border : Color4B(0, 0, 0, 0);
+    if (d.opaque) SDL_SetSurfaceBlendMode(d.surface, SDL_BLENDMODE_NONE);
+    image->surface = d.surface;
+    d.surface = nullptr;
+    d.done = image;
+}
+
+TextureLoader::Decode SdlTextureLoader::decodeState(const std::string& file, int density) const {
+    if (density < 1) return Decode::None;
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(fileAtDensity(file, density));
+    if (auto it = pageDecodes_.find(path); it != pageDecodes_.end())
+        return it->second->done ? Decode::Done : it->second->abandoned ? Decode::None : Decode::Running;
+    if (!prefetched_) return Decode::None;
+    return prefetched_->isDone(path) ? Decode::Done : prefetched_->has(path) ? Decode::Running : Decode::None;
+}
+
 void SdlTextureLoader::prefetch(const std::string& file, int density) {
     if (density < 1) return;
+#ifdef __EMSCRIPTEN__
+    // No threads in the page: the browser decodes it, when the page offers to.
+    {
+        const std::string path = FileUtils::getInstance()->fullPathForFilename(fileAtDensity(file, density));
+        if (pageDecodes_.count(path)) return;
+        if (hoopstreak_js_decode(path.c_str())) {
+            pageDecodes_.emplace(path, std::make_unique<PageDecode>());
+            pageDecodesOn_ = true;
+            return;
+        }
+    }
+#endif
     if (!prefetched_) {
         // SDL_image sets its decoders up on first use; that must not happen on two workers at once.
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -378,7 +527,16 @@ RefPtr<Texture> SdlTextureLoader::load(const std::string& file, int density) {
     if (density < 1) return nullptr;
     const std::string path = FileUtils::getInstance()->fullPathForFilename(fileAtDensity(file, density));
     DecodedImage* decoded = nullptr;
-    if (!prefetched_ || !prefetched_->take(path, decoded)) decoded = DecodedImage::decode(path);
+    if (auto it = pageDecodes_.find(path); it != pageDecodes_.end()) {
+        if (it->second->done) {
+            decoded = it->second->done;
+            it->second->done = nullptr;
+            pageDecodes_.erase(it);
+        } else {
+            it->second->abandoned = true;  // needed now: decoded here, the page's rows dropped
+        }
+    }
+    if (!decoded && (!prefetched_ || !prefetched_->take(path, decoded))) decoded = DecodedImage::decode(path);
     std::unique_ptr<DecodedImage, void (*)(DecodedImage*)> d(decoded, DecodedImage::release);
     if (!d->trouble.empty()) log("texture: \"%s\": %s", file.c_str(), d->trouble.c_str());
     if (!d->surface) return nullptr;
@@ -410,3 +568,24 @@ RefPtr<Texture> SdlTextureLoader::placeholder(const std::string& name) {
 }
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+// The page's calls for a picture it decodes (web/page.js), to the loader the texture cache uses.
+namespace {
+engine::SdlTextureLoader* pageLoader() {
+    return dynamic_cast<engine::SdlTextureLoader*>(engine::TextureCache::getInstance()->getLoader());
+}
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void* hoopstreak_image_begin(const char* path, int width, int height, int x,
+                                                             int y, int w, int h, unsigned border,
+                                                             int opaque) {
+    engine::SdlTextureLoader* loader = pageLoader();
+    if (!loader || !path) return nullptr;
+    return loader->pageDecodeBegin(path, width, height, SDL_Rect{x, y, w, h}, border, opaque != 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void hoopstreak_image_end(const char* path, int ok) {
+    if (engine::SdlTextureLoader* loader = pageLoader(); loader && path) loader->pageDecodeEnd(path, ok != 0);
+}
+#endif

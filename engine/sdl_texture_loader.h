@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/decode_queue.h"
 #include "engine/geometry.h"
 #include "engine/texture.h"
 
 struct SDL_Surface;
+struct SDL_Rect;
 struct SDL_Texture;
 struct SDL_Renderer;
 
@@ -30,15 +32,30 @@ class SdlTextureLoader : public TextureLoader {
 
     // Takes the pixels from the workers when the file was prefetched, waiting if one is still on it.
     RefPtr<Texture> load(const std::string& file, int density) override;
-    // Decodes the file on a worker thread from now on (workers start with the first file).
+    // Decodes the file on a worker thread from now on (workers start with the first file); in the page, the
+    // browser decodes it off the main thread when the page offers to.
     void prefetch(const std::string& file, int density) override;
+    Decode decodeState(const std::string& file, int density) const override;
+    // In the page, once it decodes pictures for the game.
+    bool decodesInBackground() const override { return pageDecodesOn_; }
     // Reads PNG and JPEG headers; refuses one that claims more than kMaxImageSide or kMaxImagePixels.
     RefPtr<Texture> open(const std::string& file, int density, std::string* refusal) override;
     // A magenta and black checker of TextureCache::kPlaceholderSize pixels.
     RefPtr<Texture> placeholder(const std::string& name) override;
 
+    // The page's side of a decode in the browser (the calls the page makes, by full path): the picture's
+    // size, the part of it kept and the border's colour (RGBA bytes) as trimming would find them; returns
+    // where the part's rows go (tightly packed RGBA), or null when the picture is not wanted any more.
+    void* pageDecodeBegin(const std::string& path, int width, int height, const SDL_Rect& part,
+                          uint32_t border, bool opaque);
+    // All rows are in (`ok`), or the browser could not decode it: it is decoded here when needed.
+    void pageDecodeEnd(const std::string& path, bool ok);
+
   private:
     std::unique_ptr<DecodeQueue<DecodedImage>> prefetched_;
+    struct PageDecode;
+    std::unordered_map<std::string, std::unique_ptr<PageDecode>> pageDecodes_;
+    bool pageDecodesOn_ = false;  // the page took a decode
 };
 
 // A texture over a surface made in code (text, generated images). Takes the surface (converted to RGBA);
@@ -90,6 +107,12 @@ class SdlTextureData : public TextureBackendData {
     // expired the renderer (and with it the SDL texture) is gone. Null when the upload fails (logged).
     SDL_Texture* textureFor(SDL_Renderer* renderer, const std::shared_ptr<const void>& alive,
                             const std::string& name);
+    // Puts rows of the pixels on `renderer`'s device, up to `budget` bytes (at least one row), taking what
+    // it spent off the budget: true once all of it is there (then as textureFor would return it).
+    bool upload(SDL_Renderer* renderer, const std::shared_ptr<const void>& alive, const std::string& name,
+                size_t& budget);
+    // Some rows are on `renderer`'s device, not all.
+    bool isUploadingFor(const std::shared_ptr<const void>& alive) const;
 
   private:
     void dropTexture();
@@ -97,6 +120,7 @@ class SdlTextureData : public TextureBackendData {
     SDL_Surface* surface_;
     bool opaque_;
     SDL_Texture* texture_ = nullptr;
+    int rows_ = 0, uploadedRows_ = 0;  // of texture_: it draws only once all rows are on it
     std::weak_ptr<const void> owner_;
     std::weak_ptr<const void> failedFor_;  // a renderer that could not take it: not tried (nor logged) again
 };

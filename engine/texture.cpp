@@ -157,6 +157,31 @@ void TextureCache::prefetch(const std::vector<std::string>& files) {
             loader_->prefetch(file, set_ > 1 ? densityFor(file) : 1);
 }
 
+void TextureCache::prepare(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (file.empty()) continue;
+        const bool known = textures_.count(file) != 0;
+        if (!known) {
+            // Only a file that is there: a missing one is for the screen that shows it to report.
+            if (!loader_) return;
+            const int density = set_ > 1 ? densityFor(file) : 1;
+            FileUtils* files = FileUtils::getInstance();
+            if (!files->isFileExist(files->fullPathForFilename(fileAtDensity(file, density)))) continue;
+            loader_->prefetch(file, density);
+        }
+        Texture* t = addImage(file);
+        auto it = textures_.find(file);
+        if (!t || t->isPlaceholder() || it == textures_.end() || it->second.prepared) continue;
+        it->second.prepared = true;
+        preparing_.push_back(file);
+    }
+}
+
+void TextureCache::preparedAll() {
+    log("texture: %zu pictures are ready ahead of their screen", prepared_);
+    prepared_ = 0;
+}
+
 RefPtr<Texture> TextureCache::open(const std::string& file, int density, std::string& refusal) {
     refusal.clear();
     if (!loader_) return nullptr;
@@ -280,6 +305,8 @@ void TextureCache::removeAllTextures() {
     set_ = 1;
     budget_ = kDefaultMemoryBudget;
     textures_.clear();
+    preparing_.clear();
+    prepared_ = 0;
     copies_.clear();
     failed_.clear();
     missingSet_.clear();
@@ -316,6 +343,11 @@ void TextureCache::setScreenScale(float pixelsPerUnit) {
         // The old pixels go now; the new ones are decoded when next drawn.
         old.texture->takePixelsOf(*fresh);
         old.density = textures_[file].density;
+        // Still to come: ready it again at the new set.
+        if (old.prepared && std::find(preparing_.begin(), preparing_.end(), file) == preparing_.end()) {
+            if (loader_) loader_->prefetch(file, old.density);
+            preparing_.push_back(file);
+        }
         textures_[file] = std::move(old);
     }
 }
@@ -338,6 +370,12 @@ RefPtr<Texture> TextureCache::getDenserCopy(const Texture* base, float pixelsPer
         for (Copy& copy : known->second) {
             if (copy.density != best) continue;
             copy.lastDrawn = frame_;
+            if (copy.decoding) {
+                if (loader_->decodeState(base->getName(), best) == TextureLoader::Decode::Running)
+                    return nullptr;
+                copy.decoding = false;  // in (or failed: decoded here now)
+                copy.texture = loadCopy(base, best, it->second.density);
+            }
             return copy.texture;  // null for a copy that could not be used
         }
     }
@@ -355,23 +393,37 @@ RefPtr<Texture> TextureCache::getDenserCopy(const Texture* base, float pixelsPer
         log("texture: \"%s\" claims %dx%d pixels, not %d times its 1x size; drawing the %dx one enlarged",
             fileAtDensity(file, best).c_str(), header->getPixelsWide(), header->getPixelsHigh(), best,
             it->second.density);
-    } else {
-        makeRoom(static_cast<size_t>(c.x * best) * static_cast<size_t>(c.y * best) * 4);
-        tex = loader_ ? loader_->load(file, best) : nullptr;
-        if (!tex || tex->getContentSize() != c) {
-            log("texture: the %dx copy of \"%s\" cannot be used; drawing the %dx one enlarged", best,
-                file.c_str(), it->second.density);
-            tex = nullptr;
+    } else if (loader_ && loader_->decodesInBackground()) {
+        // Not worth a long frame: the copy at hand draws until this one's pixels are in.
+        loader_->prefetch(file, best);
+        if (loader_->decodeState(file, best) == TextureLoader::Decode::Running) {
+            copies_[file].push_back(Copy{nullptr, best, frame_, true});
+            return nullptr;
         }
+        tex = loadCopy(base, best, it->second.density);
+    } else {
+        tex = loadCopy(base, best, it->second.density);
     }
     copies_[file].push_back(Copy{tex, best, frame_});
+    return tex;
+}
+
+RefPtr<Texture> TextureCache::loadCopy(const Texture* base, int density, int baseDensity) {
+    const Size c = base->getContentSize();
+    makeRoom(static_cast<size_t>(c.x * density) * static_cast<size_t>(c.y * density) * 4);
+    RefPtr<Texture> tex = loader_ ? loader_->load(base->getName(), density) : nullptr;
+    if (!tex || tex->getContentSize() != c) {
+        log("texture: the %dx copy of \"%s\" cannot be used; drawing the %dx one enlarged", density,
+            base->getName().c_str(), baseDensity);
+        return nullptr;
+    }
     return tex;
 }
 
 void TextureCache::dropCopies(bool onlyIdle) {
     for (auto file = copies_.begin(); file != copies_.end();) {
         std::erase_if(file->second, [&](const Copy& c) {
-            return c.texture && c.texture->getReferenceCount() == 1 &&
+            return (c.decoding || (c.texture && c.texture->getReferenceCount() == 1)) &&
                    (!onlyIdle || frame_ - c.lastDrawn > kCopyKeepFrames);
         });
         file = file->second.empty() ? copies_.erase(file) : std::next(file);
@@ -408,7 +460,7 @@ void TextureCache::makeRoom(size_t incoming) {
 void TextureCache::removeUnusedTextures() {
     dropCopies(false);
     std::erase_if(textures_, [](const auto& kv) {
-        return kv.second.fromFile && kv.second.texture->getReferenceCount() == 1;
+        return kv.second.fromFile && !kv.second.prepared && kv.second.texture->getReferenceCount() == 1;
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -104,6 +105,13 @@ class TextureLoader {
     virtual RefPtr<Texture> open(const std::string& file, int density, std::string* refusal) = 0;
     // A hint that the copy at `density` will be loaded soon: the loader may start decoding it meanwhile.
     virtual void prefetch(const std::string& /*file*/, int /*density*/) {}
+    // Where a decode of that copy asked for by prefetch stands: Done when load() would take its pixels
+    // without decoding or waiting; None when none was asked for, or it failed (load decodes it then).
+    enum class Decode { None, Running, Done };
+    virtual Decode decodeState(const std::string& /*file*/, int /*density*/) const { return Decode::None; }
+    // True when prefetched decodes run off the main thread and nothing is to wait for one: a denser copy
+    // is then drawn from the copy at hand until its own pixels are in (the page).
+    virtual bool decodesInBackground() const { return false; }
     // The magenta and black checker used for a missing file.
     virtual RefPtr<Texture> placeholder(const std::string& name) = 0;
 };
@@ -129,6 +137,23 @@ class TextureCache {
     // background meanwhile, at the density addImage will pick. Nothing else changes: addImage and the
     // first draw still make each texture on this thread, only without waiting for a decode already done.
     void prefetch(const std::vector<std::string>& files);
+    // Files a screen soon to come will show: made now and kept through scene changes, decoded by the loader
+    // meanwhile, and made ready for drawing a little each frame by preparePending, so the screen's first
+    // frames neither decode nor upload. A file that cannot be loaded is left for its first use to report.
+    void prepare(const std::vector<std::string>& files);
+    // What the renderer made of a prepared texture it was handed.
+    enum class Uploaded {
+        Whole,         // ready to draw; the frame's budget has room for more
+        WholeAndFull,  // ready to draw; the budget is spent
+        Part,          // the budget ran out before all of it was on the device: the rest next frame
+    };
+    // Called once a frame after drawing, with `uploadOne` (Uploaded(Texture*)), the renderer's: hands it
+    // the prepared textures whose pixels the loader has decoded, in order, until the frame's budget is
+    // spent, never waiting on a decode. A texture drawn before its turn was made ready by its draw.
+    template <class Upload>
+    void preparePending(Upload&& uploadOne);
+    // Prepared textures not yet handed to the renderer.
+    size_t preparing() const { return preparing_.size(); }
     // Drawing calls it first: decodes a pending texture of this cache now and marks it drawn. A file that
     // turns out not to decode is logged once and draws as the checker.
     void ensurePixels(Texture* texture);
@@ -178,15 +203,20 @@ class TextureCache {
         RefPtr<Texture> texture;
         bool fromFile = false;
         int density = 1;
+        bool prepared = false;  // kept through scene changes: a screen to come shows it
     };
     struct Copy {
         RefPtr<Texture> texture;
         int density = 0;
         uint64_t lastDrawn = 0;
+        bool decoding = false;  // decoded in the background: the copy at hand draws meanwhile
     };
     // The file's copy at `density`, pending when its header could be read; null when it cannot be loaded,
     // with `refusal` saying why when its header claims too much.
     RefPtr<Texture> open(const std::string& file, int density, std::string& refusal);
+    // The copy of `base` at `density`, decoded now (or taken from a decode done); null, logged, when it
+    // cannot be used.
+    RefPtr<Texture> loadCopy(const Texture* base, int density, int baseDensity);
     // A copy at `density` that is not to be used: a sprite enlarged on screen does not try it again.
     void refuseCopy(const std::string& file, int density);
     // The densities `file` exists at, ascending (1 always counts).
@@ -210,7 +240,38 @@ class TextureCache {
     TextureLoader* loader_ = nullptr;
     int set_ = 1;
     uint64_t frame_ = 0;
+    std::deque<std::string> preparing_;  // prepared files not yet handed to the renderer, in order
+    size_t prepared_ = 0;                // handed to it since the queue was last empty
+    void preparedAll();
     size_t budget_ = kDefaultMemoryBudget;
 };
+
+template <class Upload>
+void TextureCache::preparePending(Upload&& uploadOne) {
+    // One pass over the queue: a file whose decode is not in yet keeps its place for a later frame.
+    for (size_t i = 0; i < preparing_.size();) {
+        auto it = textures_.find(preparing_[i]);
+        Texture* t = it == textures_.end() ? nullptr : it->second.texture.get();
+        if (!t || t->isPlaceholder()) {
+            preparing_.erase(preparing_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (t->isPending()) {
+            if (!loader_ ||
+                loader_->decodeState(t->getName(), it->second.density) != TextureLoader::Decode::Done) {
+                ++i;
+                continue;
+            }
+            ensurePixels(t);
+            t->setLastDrawn(frame_);  // counts as shown: makeRoom does not give it straight back
+        }
+        const Uploaded done = uploadOne(t);
+        if (done == Uploaded::Part) return;
+        preparing_.erase(preparing_.begin() + static_cast<std::ptrdiff_t>(i));
+        ++prepared_;
+        if (preparing_.empty()) preparedAll();
+        if (done == Uploaded::WholeAndFull) return;
+    }
+}
 
 }  // namespace engine

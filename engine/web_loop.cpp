@@ -71,12 +71,16 @@ bool runInBrowser(Application& app, WebLoopHooks hooks) {
     return true;
 }
 
-void webGesture() {
+void webOpenSound() {
     if (!g_loop || g_loop->soundOpened) return;
     g_loop->soundOpened = true;
-    // Inside the page's gesture handler, so the browser lets the audio context run. What the game
-    // already started (the title's music) carries over to the device.
+    // What the game already started (the title's music) carries over to the device.
     AudioEngine::getInstance()->init(true);
+}
+
+void webGesture() {
+    // Inside the page's gesture handler, so the browser lets the audio context run.
+    webOpenSound();
 }
 
 void webVisibility(bool hidden) {

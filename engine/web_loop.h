@@ -19,8 +19,13 @@ struct WebLoopHooks {
 bool runInBrowser(Application& app, WebLoopHooks hooks = {});
 
 // The page's calls, from its own event handlers.
-// A touch, click or key: the first one opens the sound device (browsers refuse sound before a gesture).
+// A touch, click or key: the first one opens the sound device if webOpenSound has not (browsers let sound
+// start only after a gesture).
 void webGesture();
+// Opens the sound device now, in a frame that has room for it (opening it and loading the music hold the
+// main thread for a while: on a slow phone, 100 ms), so the gesture that starts sound does not. Until the
+// page's first gesture resumes it the browser keeps the device silent.
+void webOpenSound();
 // The page was hidden (true) or shown again (false).
 void webVisibility(bool hidden);
 

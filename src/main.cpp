@@ -22,6 +22,7 @@
 #include "engine/leave_dialog.h"
 #include "engine/log.h"
 #include "engine/quit_signals.h"
+#include "engine/texture.h"
 
 namespace {
 
@@ -298,6 +299,8 @@ int main(int argc, char** argv) {
     window.title = app::kWindowTitle;
     window.designSize = engine::Size(GameApp::BASE_WIDTH, GameApp::BASE_HEIGHT);
     window.fullscreen = a.fullscreen;
+    // Decoded behind the title's images and uploaded a little each frame while the logo and the title show.
+    window.afterLaunch = [] { engine::TextureCache::getInstance()->prepare(GameApp::runImages()); };
     engine::DesktopWindow desktop(window);
     if (!desktop.open()) return 1;
     // The portal button asks before it leaves a window; headless, it leaves at once.

@@ -9,10 +9,13 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/driver.h"
+#include "app/game_app.h"
 #include "app/runtime.h"
+#include "data/state.h"
 #include "engine/asset_packages.h"
 #include "engine/desktop_host.h"
 #include "engine/headless_host.h"
@@ -22,6 +25,7 @@
 #include "engine/texture.h"
 #include "engine/web_loop.h"
 #include "engine/web_store_sync.h"
+#include "scene/game_state.h"
 
 namespace {
 
@@ -35,6 +39,8 @@ engine::HeadlessHost* g_headless = nullptr;
 app::Driver* g_driver = nullptr;
 engine::WebStoreSync g_sync;
 bool g_driving = false;
+bool g_musicHere = false;  // the title's music package is in
+constexpr int kTitleFramesBeforeSound = 30;
 bool g_quit = false;
 std::string g_answer;
 std::string g_record;
@@ -121,6 +127,10 @@ EMSCRIPTEN_KEEPALIVE void hoopstreak_assets_expect(const char* group) {
 
 EMSCRIPTEN_KEEPALIVE void hoopstreak_assets_arrived(const char* group) {
     engine::AssetPackages::getInstance()->arrived(group);
+    if (std::string_view(group) == "music") g_musicHere = true;
+    // A run's pictures are decoded by the browser and uploaded a little each frame while the title shows.
+    if (!g_driving && std::string_view(group) == "play")
+        engine::TextureCache::getInstance()->prepare(GameApp::runImages());
 }
 
 // A screen waits for a package: the page shows that it is loading.
@@ -157,6 +167,22 @@ EMSCRIPTEN_KEEPALIVE int hoopstreak_record_serial() {
 }
 
 }  // extern "C"
+
+namespace {
+
+// The sound device opens once the title has stood a while with its music here: a frame of the title has
+// room for what opening it costs, the first touch (the start button, most often) need not pay it.
+void openSoundOnTheTitle() {
+    static int titleFrames = 0;
+    if (titleFrames < 0) return;
+    if (!g_musicHere || lib::SingletonGameState::getInstance()->state() != data::State::FLOW_TITLE_START)
+        return;
+    if (++titleFrames < kTitleFramesBeforeSound) return;
+    titleFrames = -1;
+    engine::webOpenSound();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     app::RuntimeOptions options;
@@ -207,7 +233,11 @@ int main(int argc, char** argv) {
                                     {}});
     } else {
         g_driver = new app::Driver(g_runtime->game(), g_runtime->host(), {[](int, float) {}, {}, {}});
-        if (!engine::runInBrowser(g_runtime->game(), {[] { g_sync.poll(); }})) return 1;
+        if (!engine::runInBrowser(g_runtime->game(), {[] {
+                                      g_sync.poll();
+                                      openSoundOnTheTitle();
+                                  }}))
+            return 1;
     }
     EM_ASM({
         if (Module.hoopstreakStarted) Module.hoopstreakStarted();

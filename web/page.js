@@ -721,6 +721,181 @@
   const kLogoStart = 2;
   const kTitleStart = 12;
 
+  // --- pictures decoded off the main thread ---------------------------------------------------------
+
+  // The page has no threads of its own for the game: the pictures a screen to come shows are decoded by the
+  // browser in a worker, trimmed of their border of one colour there as the engine trims, and their rows
+  // handed to the game a band at a time, so no frame waits for a decode. The engine decodes a picture
+  // itself when it is needed first, or when this is not to be had.
+  const kDecoderSource = `
+    const kTrimSaving = 0.2;
+    // The part inside a border of one colour (a clear one, whatever colour its pixels carry), with one
+    // pixel of the border kept around it; the whole picture when cutting would save little.
+    function shownPart(px, w, h) {
+      const whole = {x: 0, y: 0, w, h, border: 0};
+      const clear = (p) => (p >>> 24) === 0;
+      const corner = px[0], clearCorner = clear(corner);
+      const same = (p) => p === corner || (clearCorner && clear(p));
+      if (!same(px[w - 1]) || !same(px[(h - 1) * w]) || !same(px[h * w - 1])) return whole;
+      const rowIsBorder = (y) => {
+        for (let x = 0, at = y * w; x < w; ++x) if (!same(px[at + x])) return false;
+        return true;
+      };
+      let y0 = 0;
+      while (y0 < h && rowIsBorder(y0)) ++y0;
+      if (y0 === h) return whole;
+      let y1 = h - 1;
+      while (rowIsBorder(y1)) --y1;
+      let x0 = w, x1 = -1;
+      for (let y = y0; y <= y1; ++y) {
+        const at = y * w;
+        for (let x = 0; x < x0; ++x) if (!same(px[at + x])) { x0 = x; break; }
+        for (let x = w - 1; x > x1; --x) if (!same(px[at + x])) { x1 = x; break; }
+      }
+      x0 = Math.max(0, x0 - 1); y0 = Math.max(0, y0 - 1);
+      x1 = Math.min(w - 1, x1 + 1); y1 = Math.min(h - 1, y1 + 1);
+      const part = {x: x0, y: y0, w: x1 - x0 + 1, h: y1 - y0 + 1, border: clearCorner ? 0 : corner};
+      return part.w * part.h / (w * h) > 1 - kTrimSaving ? whole : part;
+    }
+    // A PNG without an alpha channel or a transparency chunk, or a JPEG, is opaque as the engine reads it.
+    function opaqueFile(b) {
+      if (b[0] !== 0x89) return true;
+      const type = b[25];
+      if (type !== 0 && type !== 2) return false;
+      for (let i = 8; i + 8 <= b.length;) {
+        const length = ((b[i] << 24) | (b[i + 1] << 16) | (b[i + 2] << 8) | b[i + 3]) >>> 0;
+        const name = String.fromCharCode(b[i + 4], b[i + 5], b[i + 6], b[i + 7]);
+        if (name === 'tRNS') return false;
+        if (name === 'IDAT') return true;
+        i += 12 + length;
+      }
+      return true;
+    }
+    const kBandBytes = 1 << 20;
+    onmessage = async (e) => {
+      const {path, bytes} = e.data;
+      try {
+        const type = bytes[0] === 0x89 ? 'image/png' : 'image/jpeg';
+        const bitmap = await createImageBitmap(new Blob([bytes], {type}),
+                                               {premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
+        const w = bitmap.width, h = bitmap.height;
+        const ctx = new OffscreenCanvas(w, h).getContext('2d', {willReadFrequently: true});
+        ctx.drawImage(bitmap, 0, 0);
+        bitmap.close();
+        const rgba = ctx.getImageData(0, 0, w, h).data;
+        const part = shownPart(new Uint32Array(rgba.buffer), w, h);
+        postMessage({path, begin: true, w, h, part, opaque: opaqueFile(bytes)});
+        const rows = Math.max(1, Math.floor(kBandBytes / (part.w * 4)));
+        for (let y = 0; y < part.h; y += rows) {
+          const n = Math.min(rows, part.h - y);
+          const band = new Uint8Array(part.w * 4 * n);
+          for (let r = 0; r < n; ++r) {
+            const from = ((part.y + y + r) * w + part.x) * 4;
+            band.set(rgba.subarray(from, from + part.w * 4), r * part.w * 4);
+          }
+          postMessage({path, y, band}, [band.buffer]);
+        }
+        postMessage({path, end: true});
+      } catch (err) {
+        postMessage({path, failed: String(err && err.message || err)});
+      }
+    };`;
+  let decoder = null;
+  const decodes = new Map();  // path: where its rows go in the game's memory (0: not wanted)
+  const widths = new Map();   // path: the part's width in pixels
+  function startDecoder() {
+    if (typeof Worker === 'undefined' || typeof OffscreenCanvas === 'undefined' ||
+        typeof createImageBitmap === 'undefined')
+      return null;
+    try {
+      const url = URL.createObjectURL(new Blob([kDecoderSource], {type: 'text/javascript'}));
+      const worker = new Worker(url);
+      worker.onmessage = (e) => tookRows(e.data);
+      worker.onerror = (e) => {
+        gameLog('web: the picture decoder stopped (' + (e.message || 'an error') + '); the game decodes them');
+        e.preventDefault();
+        decoder = false;
+        for (const path of decodes.keys()) Module.ccall('hoopstreak_image_end', null, ['string', 'number'], [path, 0]);
+        decodes.clear();
+      };
+      return worker;
+    } catch (e) {
+      gameLog('web: no picture decoder (' + e.message + '); the game decodes them');
+      return null;
+    }
+  }
+  function tookRows(m) {
+    if (failed || !decodes.has(m.path)) return;
+    if (m.begin) {
+      const p = m.part;
+      decodes.set(m.path, Module.ccall('hoopstreak_image_begin', 'number',
+                                       ['string', 'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number'],
+                                       [m.path, m.w, m.h, p.x, p.y, p.w, p.h, p.border >>> 0, m.opaque ? 1 : 0]));
+      widths.set(m.path, p.w);
+    } else if (m.band) {
+      const at = decodes.get(m.path);
+      if (at) Module.hoopstreakPutRows(at + m.y * widths.get(m.path) * 4, m.band);
+    } else {
+      if (m.failed) gameLog('web: the browser could not decode ' + m.path + ' (' + m.failed + '); the game does');
+      Module.ccall('hoopstreak_image_end', null, ['string', 'number'], [m.path, m.end && decodes.get(m.path) ? 1 : 0]);
+      decodes.delete(m.path);
+      widths.delete(m.path);
+    }
+  }
+  // The engine's offer (a file in the game's file system); false leaves the decode to the engine.
+  function decodeImage(path) {
+    if (decoder === null) decoder = startDecoder() || false;
+    if (!decoder || decodes.has(path)) return false;
+    let bytes;
+    try {
+      bytes = FS.readFile(path);
+    } catch (e) {
+      return false;  // not here yet: the engine decodes it when it is
+    }
+    decodes.set(path, 0);
+    decoder.postMessage({path, bytes}, [bytes.buffer]);
+    return true;
+  }
+
+  // The sound effects likewise: the browser decodes them off the main thread, at the mixer's rate, and the
+  // game takes their samples as they are (float stereo at 44.1 kHz).
+  const kMixerRate = 44100;
+  function decodeSound(path) {
+    if (typeof OfflineAudioContext === 'undefined') return false;
+    let bytes;
+    try {
+      bytes = FS.readFile(path);
+    } catch (e) {
+      return false;
+    }
+    let context;
+    try {
+      context = new OfflineAudioContext(2, 1, kMixerRate);
+    } catch (e) {
+      return false;
+    }
+    const end = (ok) => Module.ccall('hoopstreak_sound_end', null, ['string', 'number'], [path, ok]);
+    context.decodeAudioData(bytes.buffer).then((sound) => {
+      if (failed) return;
+      const frames = sound.length;
+      const at = Module.ccall('hoopstreak_sound_begin', 'number', ['string', 'number'], [path, frames]);
+      if (!at) return end(0);
+      const left = sound.getChannelData(0);
+      const right = sound.numberOfChannels > 1 ? sound.getChannelData(1) : left;
+      const stereo = new Float32Array(frames * 2);
+      for (let i = 0; i < frames; ++i) {
+        stereo[2 * i] = left[i];
+        stereo[2 * i + 1] = right[i];
+      }
+      Module.hoopstreakPutRows(at, new Uint8Array(stereo.buffer));
+      end(1);
+    }, (e) => {
+      gameLog('web: the browser could not decode ' + path + ' (' + describe(e) + '); the game does');
+      if (!failed) end(0);
+    });
+    return true;
+  }
+
   // --- the module ------------------------------------------------------------------------------------
 
   const args = [];
@@ -770,6 +945,10 @@
       stopped(what);
     },
   };
+  if (!driving) {
+    Module.hoopstreakDecodeImage = decodeImage;
+    Module.hoopstreakDecodeSound = decodeSound;
+  }
   window.Module = Module;
 
   // --- the game's failures, and the entry points' lines ------------------------------------------------

@@ -64,6 +64,35 @@ const std::vector<std::string>& GameApp::bootImages() {
     return images;
 }
 
+const std::vector<std::string>& GameApp::runImages() {
+    // In the order the run needs them: the count-down's screen, the player's frames, what a shot shows,
+    // and the result's panel that waits above the screen.
+    static const std::vector<std::string> images = [] {
+        std::vector<std::string> all = {"back_game.jpg",
+                                        "ui_game_countdown_3.png",
+                                        "ui_game_countdown_2.png",
+                                        "ui_game_countdown_1.png",
+                                        "ui_game_gauge_back.png",
+                                        "ui_game_gauge_enable.png",
+                                        "ui_game_gauge_enable_partition.png",
+                                        "ui_game_gauge_ball.png",
+                                        "ui_game_gauge_ball_shine.png",
+                                        "ui_game_time.png",
+                                        "number_game_time.png",
+                                        "number_game_score.png",
+                                        "button_game_pause.png",
+                                        "ui_game_message_tutorial_back.png",
+                                        "ui_game_message_tutorial.png"};
+        for (int frame = 1; frame <= 17; ++frame)
+            all.push_back("content_game_player_" + std::to_string(frame) + ".png");
+        all.insert(all.end(), {"effect_game_niceshot.png", "eyecatch_game_success_num.png", "back_result.png",
+                               "number_result_score.png", "number_result_time.png", "button_result_retry.png",
+                               "button_result_totitle.png", "button_title_goal.png"});
+        return all;
+    }();
+    return images;
+}
+
 bool GameApp::applicationDidFinishLaunching() {
     app::flow::registerScenes();
     lib::InitBaseSaveData::setGameInitialiser(&makeGameInitialiser);

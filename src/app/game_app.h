@@ -19,6 +19,9 @@ class GameApp : public engine::Application, public lib::WriteSaveData {
     bool applicationDidFinishLaunching() override;
     // The images the logo and the title show first, in the order they are needed.
     static const std::vector<std::string>& bootImages();
+    // The images a run's count-down and its play show, made ready while the player is on the title
+    // (engine::TextureCache::prepare), so the run's first frames neither decode nor upload them.
+    static const std::vector<std::string>& runImages();
     // Stops the frame loop, then pauses the music.
     void applicationDidEnterBackground() override;
     // Restarts the frame loop, resumes the music, then every effect.

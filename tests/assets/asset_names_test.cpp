@@ -255,6 +255,9 @@ std::vector<Composed> composedNames() {
     return {
         // NUM_PLAYER_IMAGE frames, from 1.
         {"src/game/player.cpp", "content_game_player_", ".png", numbered("content_game_player_", 17, ".png")},
+        // The same frames, made ready before a run.
+        {"src/app/game_app.cpp", "content_game_player_", ".png",
+         numbered("content_game_player_", 17, ".png")},
         // The count-down's 3, 2, 1.
         {"src/game/run_display.cpp", "ui_game_countdown_", ".png", numbered("ui_game_countdown_", 3, ".png")},
         // NUM_GOAL_PAGE pages, from 1.

@@ -1,5 +1,7 @@
 // The application object itself (not a stand-in): the background and foreground calls and Space.
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <set>
 
 #include "engine/application.h"
@@ -114,6 +116,61 @@ TEST_F(AppLifecycleTest, TheImagesDecodedAheadAreWhatTheLogoAndTheTitleShow) {
     const std::vector<std::string>& boot = GameApp::bootImages();
     EXPECT_EQ(files, std::set<std::string>(boot.begin(), boot.end()));
     EXPECT_EQ(boot.front(), "logo_1136.jpg") << "the first one needed";
+}
+
+// The images made ready on the title for a run are those its count-down and its shots show: one missing
+// would be decoded and uploaded in a frame of the run, one too many would take memory for nothing.
+TEST_F(AppLifecycleTest, TheImagesPreparedForARunAreWhatItsCountDownAndPlayShow) {
+    std::set<std::string> shown;
+    std::map<std::string, uint64_t> drawnIn;  // the frame each texture was last drawn in
+    // The files whose textures a drawn frame drew (their last-drawn frame moved).
+    auto note = [&](std::set<std::string>& into) {
+        host().draw();
+        engine::TextureCache* cache = engine::TextureCache::getInstance();
+        for (const std::string& key : cache->getKeys()) {
+            const engine::Texture* t = cache->getTextureForKey(key);
+            if (!t || t->isPlaceholder()) continue;
+            auto [at, fresh] = drawnIn.try_emplace(key, t->getLastDrawn());
+            if ((fresh || at->second != t->getLastDrawn()) && t->getLastDrawn() != 0 &&
+                engine::FileUtils::getInstance()->isFileExist(
+                    engine::FileUtils::getInstance()->fullPathForFilename(key)))
+                into.insert(key);
+            at->second = t->getLastDrawn();
+        }
+    };
+    ASSERT_TRUE(stepUntilState(State::FLOW_TITLE_START));
+    step(40);
+    std::set<std::string> title;
+    note(title);
+    tap(320, 448);
+    // The title shows until the fade's middle: from the run's own frames on.
+    for (int i = 0; i < 400 && state() != State::FLOW_GAME_PLAY; ++i) {
+        step();
+        note(state() < State::FLOW_GAME_START || director()->isInTransition() ? title : shown);
+    }
+    ASSERT_EQ(state(), State::FLOW_GAME_PLAY);
+    for (int shot = 0; shot < 12; ++shot) {
+        shootHit();
+        for (int i = 0; i < 150; ++i) {
+            step();
+            note(shown);
+        }
+    }
+    shootMiss();
+    for (int i = 0; i < 400 && state() == State::FLOW_GAME_PLAY; ++i) {
+        step();
+        note(shown);
+    }
+    ASSERT_NE(state(), State::FLOW_GAME_PLAY) << "the miss ends the run";
+    const std::vector<std::string>& run = GameApp::runImages();
+    const std::set<std::string> listed(run.begin(), run.end());
+    std::vector<std::string> missing, extra;
+    std::set_difference(shown.begin(), shown.end(), listed.begin(), listed.end(),
+                        std::back_inserter(missing));
+    std::set_difference(listed.begin(), listed.end(), shown.begin(), shown.end(), std::back_inserter(extra));
+    EXPECT_EQ(missing, std::vector<std::string>{}) << "shown by a run: add them to GameApp::runImages";
+    EXPECT_EQ(extra, std::vector<std::string>{}) << "not shown by a run: take them out of GameApp::runImages";
+    EXPECT_EQ(listed.size(), run.size()) << "a file listed twice";
 }
 
 }  // namespace
