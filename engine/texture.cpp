@@ -438,6 +438,12 @@ void TextureCache::endFrame() {
 
 void TextureCache::makeRoom(size_t incoming) {
     if (Texture::getLiveBytes() + incoming <= budget_) return;
+    // Copies not drawn for a while go first: the copy at hand can always stand in for them.
+    for (auto& [file, copies] : copies_)
+        std::erase_if(copies, [&](const Copy& c) {
+            return c.texture && c.texture->getReferenceCount() == 1 && frame_ - c.lastDrawn > kIdleFrames;
+        });
+    if (Texture::getLiveBytes() + incoming <= budget_) return;
     // Over budget: what has not been drawn for a while gives its pixels back, the longest idle first.
     std::vector<std::pair<uint64_t, std::string>> idle;
     for (const auto& [key, entry] : textures_) {

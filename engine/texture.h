@@ -177,8 +177,9 @@ class TextureCache {
     void forgetFileDensities() { densities_.clear(); }
     // A denser copy of a file's texture for drawing it at `pixelsPerUnit` (a sprite the game enlarges): the
     // least dense copy that needs no more than kMaxUpscale, else the densest there is. Null when `base`
-    // (a texture of this cache) already is the best there is. Held briefly: copies nothing holds are let go
-    // once they have not been drawn for a second, and at every scene change.
+    // (a texture of this cache) already is the best there is. Held for a while: copies nothing holds are let
+    // go once they have not been drawn for kCopyKeepFrames, sooner when the memory budget needs room, and
+    // at every scene change.
     RefPtr<Texture> getDenserCopy(const Texture* base, float pixelsPerUnit);
     // Lets go of every file texture and denser copy nothing else holds (after a scene change).
     void removeUnusedTextures();
@@ -194,7 +195,10 @@ class TextureCache {
     TextureLoader* getLoader() const { return loader_; }
 
     static constexpr int kPlaceholderSize = 64;
-    static constexpr int kCopyKeepFrames = 30;
+    // A copy kept this long undrawn: an effect enlarged at every shot (a second or two apart) keeps its
+    // copy for the whole run instead of decoding and uploading it again each time. Scene changes and the
+    // memory budget let copies go sooner.
+    static constexpr int kCopyKeepFrames = 600;
     static constexpr int kIdleFrames = 60;
     static constexpr size_t kDefaultMemoryBudget = size_t{160} << 20;
 

@@ -508,6 +508,41 @@ TEST_F(TextureDensityTest, AnEnlargedSpriteDrawsFromADenserCopyWhileItIsEnlarged
     EXPECT_EQ(Texture::getLiveBytes(), oneSet);
 }
 
+// An effect enlarged at every shot keeps its copy between shots (it was decoded and uploaded again at each
+// one); over the memory budget, copies not drawn for a while go before anything else gives its pixels back.
+TEST_F(TextureDensityTest, ACopyEnlargedAgainSecondsLaterIsTheSameUntilTheBudgetNeedsIt) {
+    writeSets("banner.png", 10, 10);
+    writePng("10x/banner.png", 100, 100, Color4B(255, 255, 0, 255));
+    Scene* scene = runScene();
+    RefPtr<Sprite> banner = Sprite::create("banner.png");
+    scene->addChild(banner.get());
+    NullRenderer r;
+    auto drawn = [&] {
+        r.beginFrame(Color4B());
+        director()->drawScene(r);
+        r.endFrame();
+        return r.getQuads().empty() ? nullptr : r.getQuads().front().texture;
+    };
+    banner->setScale(10.0f);
+    const Texture* copy = drawn();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->getPixelsWide(), 100);
+    banner->setScale(1.0f);
+    for (int shot = 0; shot < 5; ++shot) {
+        for (int i = 0; i < 90; ++i)  // a second and a half between shots
+            drawn();
+        banner->setScale(10.0f);
+        EXPECT_EQ(drawn(), copy) << "shot " << shot << ": made again";
+        banner->setScale(1.0f);
+    }
+    for (int i = 0; i <= TextureCache::kIdleFrames; ++i)
+        drawn();
+    cache()->setMemoryBudget(Texture::getLiveBytes() - 1);
+    drawn();
+    EXPECT_EQ(Texture::getLiveBytes(), size_t{10 * 10 * 4}) << "the idle copy went first";
+    EXPECT_FALSE(banner->getTexture()->isPending()) << "the picture on screen kept its pixels";
+}
+
 TEST_F(TextureDensityTest, OverTheBudgetWhatWasNotDrawnForAWhileGivesItsPixelsBack) {
     writePng("seen.png", 16, 16, Color4B(255, 0, 0, 255));
     writePng("hidden.png", 32, 32, Color4B(0, 255, 0, 255));
