@@ -50,15 +50,30 @@ wait_log() {  # log text
   return 1
 }
 
-# The CPU of $pid and of the X server over the stretch: "program-seconds x-seconds".
+# Each thread of $pid: "tid name ticks" lines.
+threads() {
+  local t
+  for t in /proc/"$pid"/task/[0-9]*; do
+    printf '%s %s %s\n' "${t##*/}" "$(tr ' ' _ <"$t/comm")" "$(sed 's/^.*) //' "$t/stat" | awk '{ print $12 + $13 }')"
+  done 2>/dev/null
+}
+
+# The CPU of $pid and of the X server over the stretch: "program-seconds x-seconds". Where the program's
+# went, by thread name, goes to $work/threads.
 measure() {
   sleep 2  # what starting left behind settles
   local p0 x0 p1 x1
   p0=$(ticks "$pid")
   x0=$(ticks "$xserver")
+  threads >"$work/threads-before"
   sleep "$seconds"
   p1=$(ticks "$pid")
   x1=$(ticks "$xserver")
+  threads >"$work/threads-after"
+  awk -v t="$tick" 'NR == FNR { before[$1] = $3; next }
+    { spent[$2] += $3 - before[$1] }
+    END { for (n in spent) if (spent[n] > 0) printf "%s %.2f\n", n, spent[n] / t }' \
+    "$work/threads-before" "$work/threads-after" | sort -k2 -rn | head -n 6 | tr '\n' ' ' >"$work/threads"
   awk -v a="$p0" -v b="$p1" -v c="$x0" -v d="$x1" -v t="$tick" 'BEGIN { printf "%.2f %.2f", (b - a) / t, (d - c) / t }'
 }
 
@@ -78,6 +93,7 @@ for run in $(seq "$runs"); do
   wait_log "$log" 'sendView("TitleScene'
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   read -r game gamex <<<"$(measure)"
+  gamethreads=$(cat "$work/threads")
   stop
   [ "$run" = 1 ] && echo "game: $(grep -m1 'points,' "$log" || true)"
 
@@ -88,6 +104,7 @@ for run in $(seq "$runs"); do
   stop
   [ "$run" = 1 ] && head -n1 "$work/plain-$run.log"
   echo "run $run: game ${game} s (X server ${gamex} s), plain window ${floor} s (X server ${floorx} s), ${WIDTH}x${HEIGHT}"
+  echo "  busiest threads (name, seconds): game: $gamethreads; plain window: $(cat "$work/threads")"
   results+=("$game $gamex $floor $floorx")
 done
 

@@ -60,9 +60,16 @@ const kRecorder = `(() => {
     const [w, h] = sourceSize(a[6]);
     return w * h * texel(a[4], a[5]);
   };
+  // A call's width and height: from its arguments, or from the picture it hands over.
+  const sizeOf = (name, a) => {
+    if (a.length >= 8) return name === 'texImage2D' ? [a[3], a[4]] : [a[4], a[5]];
+    return sourceSize(a[a.length - 1]);
+  };
+  rec.uploads = [];  // [frame, call, width, height, bytes]
   const count = (name, a) => {
     const bytes = bytesOf(name, a);
     const i = rec.t.length - 1;
+    rec.uploads.push([window.pacingWatch ? i : -1, name, ...sizeOf(name, a), bytes]);
     if (i < 0 || !window.pacingWatch) {
       ++rec.loadCalls;
       rec.loadBytes += bytes;
@@ -269,6 +276,14 @@ async function measureGame(browser, url, rate) {
     f['long tasks at START'] = around.length;
     const handler = (type) => (rec.handler.find(([kind, t]) => kind === type && t >= tapAt) || [0, 0, NaN])[2];
     f['START touch handlers'] = handler('touchstart') + handler('touchend');
+    // Which uploads each phase made, by call and size, for the run's log line.
+    f.uploadKinds = {};
+    for (const [name, [a, b]] of Object.entries(phases)) {
+      const kinds = {};
+      for (const [i, call, w, h] of rec.uploads)
+        if (i >= a && i < b) kinds[`${call} ${w}x${h}`] = (kinds[`${call} ${w}x${h}`] || 0) + 1;
+      f.uploadKinds[name] = Object.entries(kinds).sort((x, y) => y[1] - x[1]).map(([k, n]) => `${n} x ${k}`).join(', ');
+    }
     f['load upload calls'] = rec.loadCalls;
     f['load upload bytes'] = rec.loadBytes;
     f.shots = shots.shots;
@@ -319,6 +334,7 @@ try {
       console.log(`rate ${rate} run ${run + 1}: game ${g.frames} frames, ${g.late20} > 20 ms, ${g.late33} > 33 ms, ` +
                   `longest ${ms(g.longest)} ms, ${g.shots} shots ${g.misses} misses, canvas ${g.canvas.join('x')}; ` +
                   `floor ${fl.frames} frames, ${fl.late20} > 20 ms, ${fl.late33} > 33 ms, longest ${ms(fl.longest)} ms`);
+      for (const [phase, kinds] of Object.entries(g.uploadKinds)) if (kinds) console.log(`  uploads, ${phase}: ${kinds}`);
     }
   }
 } finally {
