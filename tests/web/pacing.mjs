@@ -2,6 +2,7 @@
 // throttling rates, against a floor page that only clears WebGL, in the same run. A benchmark: it prints
 // figures and never fails on a time.
 // Usage: node --experimental-websocket tests/web/pacing.mjs SITE-DIR [--rates 1,4,6] [--runs 3] [--play 20]
+//        [--ratio 3]   (the device pixel ratio: 2 shows what a canvas of two pixels a CSS pixel costs)
 //
 // Every frame's time comes from inside the page: the timestamps of requestAnimationFrame, recorded by an
 // init script that runs before the page's own. That is the clock the game's loop runs on (its frame is a
@@ -16,10 +17,10 @@ import {join} from 'node:path';
 import {Browser, designToCss, serve, sleep} from './cdp.mjs';
 import {glRendererExpression, median, parseArgs, serveFloor} from './floor.mjs';
 
-const args = parseArgs(process.argv.slice(2), {rates: '1,4,6', runs: '3', play: '20', title: '3'});
+const args = parseArgs(process.argv.slice(2), {rates: '1,4,6', runs: '3', play: '20', title: '3', ratio: '3'});
 const site = args.positional[0];
 if (!site) {
-  console.error('usage: pacing.mjs SITE-DIR [--rates 1,4,6] [--runs 3] [--play SECONDS] [--title SECONDS]');
+  console.error('usage: pacing.mjs SITE-DIR [--rates 1,4,6] [--runs 3] [--play SECONDS] [--title SECONDS] [--ratio 3]');
   process.exit(2);
 }
 if (typeof WebSocket === 'undefined') {
@@ -232,7 +233,7 @@ function figures(rec, from, to, phases) {
 }
 
 async function pageWith(browser, rate) {
-  const page = await browser.newPage(kViewport.w, kViewport.h, 3, true);
+  const page = await browser.newPage(kViewport.w, kViewport.h, Number(args.ratio), true);
   await page.conn.send('Emulation.setCPUThrottlingRate', {rate});
   await page.beforeScripts(kRecorder);
   return page;
@@ -319,7 +320,7 @@ const profile = mkdtempSync(join(tmpdir(), 'hoopstreak-pacing-'));
 const browser = await Browser.launch(profile);
 const results = {};  // rate -> {game: [figures...], floor: [figures...]}
 try {
-  const probe = await browser.newPage(kViewport.w, kViewport.h, 3, true);
+  const probe = await browser.newPage(kViewport.w, kViewport.h, Number(args.ratio), true);
   await probe.goto('about:blank');
   console.log(`WebGL renderer: ${await probe.eval(glRendererExpression)}`);
   console.log(`browser: ${(await browser.conn.send('Browser.getVersion')).product}`);
