@@ -17,10 +17,10 @@ import {join} from 'node:path';
 import {Browser, designToCss, serve, sleep} from './cdp.mjs';
 import {glRendererExpression, median, parseArgs, serveFloor} from './floor.mjs';
 
-const args = parseArgs(process.argv.slice(2), {rates: '1,4,6', runs: '3', play: '20', title: '3', ratio: '3'});
+const args = parseArgs(process.argv.slice(2), {rates: '1,4,6', runs: '3', play: '20', title: '3', ratio: '3', late: ''});
 const site = args.positional[0];
 if (!site) {
-  console.error('usage: pacing.mjs SITE-DIR [--rates 1,4,6] [--runs 3] [--play SECONDS] [--title SECONDS] [--ratio 3]');
+  console.error('usage: pacing.mjs SITE-DIR [--rates 1,4,6] [--runs 3] [--play SECONDS] [--title SECONDS] [--ratio 3] [--late yes]');
   process.exit(2);
 }
 if (typeof WebSocket === 'undefined') {
@@ -285,6 +285,15 @@ async function measureGame(browser, url, rate) {
         if (i >= a && i < b) kinds[`${call} ${w}x${h}`] = (kinds[`${call} ${w}x${h}`] || 0) + 1;
       f.uploadKinds[name] = Object.entries(kinds).sort((x, y) => y[1] - x[1]).map(([k, n]) => `${n} x ${k}`).join(', ');
     }
+    // --late yes: each late frame with its phase and the uploads made in the frame before it.
+    if (args.late)
+      for (let i = titleFrom + 1; i <= to; ++i) {
+        const d = rec.t[i] - rec.t[i - 1];
+        if (d <= 20) continue;
+        const phase = Object.entries(phases).find(([, [a, b]]) => i >= a && i < b);
+        console.log(`  late frame ${i}: ${d.toFixed(1)} ms, ${phase ? phase[0] : 'end'}, state ${rec.state[i - 1]}, ` +
+                    `${rec.calls[i - 1]} uploads of ${(rec.bytes[i - 1] / 1048576).toFixed(2)} MB before it`);
+      }
     f['load upload calls'] = rec.loadCalls;
     f['load upload bytes'] = rec.loadBytes;
     f.shots = shots.shots;
