@@ -109,6 +109,10 @@
       // At the size the game will give it, so its buffers are made once, now.
       [canvas.width, canvas.height] = canvasPixels();
       context.gl = canvas.getContext('webgl', {alpha: false, depth: true, stencil: false, antialias: false});
+      // The extensions the game's GL layer turns on as main starts (all but the debugging ones): turning
+      // each on costs the first time only.
+      for (const ext of (context.gl && context.gl.getSupportedExtensions()) || [])
+        if (!ext.includes('lose_context') && !ext.includes('debug')) context.gl.getExtension(ext);
     } catch (e) {
       context.gl = null;
     }
@@ -358,15 +362,12 @@
   function readDb(db) {
     return new Promise((resolve, reject) => {
       const tx = db.transaction(kDb.store, 'readonly');
-      const entries = [];
-      tx.objectStore(kDb.store).openCursor().onsuccess = (e) => {
-        const cursor = e.target.result;
-        if (!cursor) return;
-        entries.push([cursor.primaryKey, cursor.value]);
-        cursor.continue();
-      };
+      const store = tx.objectStore(kDb.store);
+      // Two requests, not one round trip per entry: both come in key order.
+      const keys = store.getAllKeys();
+      const values = store.getAll();
       tx.onabort = () => reject(tx.error || new Error('reading was aborted'));
-      tx.oncomplete = () => resolve(entries);
+      tx.oncomplete = () => resolve(keys.result.map((key, i) => [key, values.result[i]]));
     });
   }
 
