@@ -111,8 +111,6 @@
       context.gl = canvas.getContext('webgl', {alpha: false, depth: true, stencil: false, antialias: false});
       // The extensions the game's GL layer turns on as main starts (all but the debugging ones): turning
       // each on costs the first time only.
-      for (const ext of (context.gl && context.gl.getSupportedExtensions()) || [])
-        if (!ext.includes('lose_context') && !ext.includes('debug')) context.gl.getExtension(ext);
     } catch (e) {
       context.gl = null;
     }
