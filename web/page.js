@@ -109,8 +109,6 @@
       // At the size the game will give it, so its buffers are made once, now.
       [canvas.width, canvas.height] = canvasPixels();
       context.gl = canvas.getContext('webgl', {alpha: false, depth: true, stencil: false, antialias: false});
-      // The extensions the game's GL layer turns on as main starts (all but the debugging ones): turning
-      // each on costs the first time only.
     } catch (e) {
       context.gl = null;
     }
