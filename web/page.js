@@ -109,6 +109,10 @@
       // At the size the game will give it, so its buffers are made once, now.
       [canvas.width, canvas.height] = canvasPixels();
       context.gl = canvas.getContext('webgl', {alpha: false, depth: true, stencil: false, antialias: false});
+      // The extensions the game's GL layer turns on as main starts (all but the debugging ones): turning
+      // each on costs the first time only, and here it falls before the game's code is in.
+      for (const ext of (context.gl && context.gl.getSupportedExtensions()) || [])
+        if (!ext.includes('lose_context') && !ext.includes('debug')) context.gl.getExtension(ext);
     } catch (e) {
       context.gl = null;
     }

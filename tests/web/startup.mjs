@@ -3,7 +3,9 @@
 // ended, when it was instantiated, when the saves were read, when main() began and ended, and when the
 // logo's first frame was drawn, all from the navigation; then the same from the .wasm's end.
 // The times are taken by a script the page gets before its own, so a page of any build is measured alike.
-// Usage: node --experimental-websocket tests/web/startup.mjs SITE-DIR [--runs N] [--rates 1,6]
+// Several sites (a build before a change, and after it) take turns load by load, so that what else the
+// machine does falls on each alike.
+// Usage: node --experimental-websocket tests/web/startup.mjs SITE-DIR [SITE-DIR...] [--runs N] [--rates 1,6]
 import {mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
@@ -17,9 +19,9 @@ const option = (name, fallback) => {
 };
 const runs = Number(option('--runs', '5'));
 const rates = option('--rates', '1,6').split(',').map(Number);
-const site = argv[0];
-if (!site || !(runs >= 1) || rates.some((r) => !(r >= 1))) {
-  console.error('usage: startup.mjs SITE-DIR [--runs N] [--rates 1,6]');
+const sites = argv;
+if (!sites.length || !(runs >= 1) || rates.some((r) => !(r >= 1))) {
+  console.error('usage: startup.mjs SITE-DIR [SITE-DIR...] [--runs N] [--rates 1,6]');
   process.exit(2);
 }
 
@@ -84,28 +86,34 @@ const median = (xs) => {
 };
 const ms = (x) => (Number.isFinite(x) ? x.toFixed(0) : '-').padStart(7);
 
-const server = await serve(site);
+const servers = await Promise.all(sites.map((site) => serve(site)));
+// One profile: each site's own port is its own origin, with its own saves.
 const profile = mkdtempSync(join(tmpdir(), 'hoopstreak-startup-'));
 const browser = await Browser.launch(profile);
 try {
-  // A first load makes the saves' database, as a returning player has it; it is not counted.
-  await load(browser, server.url, 1);
-  const table = {};
-  for (const rate of rates) {
-    const loads = [];
-    for (let i = 0; i < runs; ++i) loads.push(await load(browser, server.url, rate));
-    table[rate] = Object.fromEntries(kPoints.map(([k]) => [k, median(loads.map((l) => l[k]))]));
-    // From the .wasm's end each load on its own, then the median.
-    table[rate].fromWasm = Object.fromEntries(kPoints.map(([k]) => [k, median(loads.map((l) => l[k] - l.wasm))]));
-    table[rate].main = median(loads.map((l) => l.mainEnd - l.mainStart));
+  // A first load of each makes the saves' database, as a returning player has it; it is not counted.
+  for (const server of servers) await load(browser, server.url, 1);
+  const loads = sites.map(() => Object.fromEntries(rates.map((r) => [r, []])));
+  for (const rate of rates)
+    for (let i = 0; i < runs; ++i)
+      for (const [s, server] of servers.entries()) loads[s][rate].push(await load(browser, server.url, rate));
+  for (const [s, site] of sites.entries()) {
+    const table = {};
+    for (const rate of rates) {
+      const all = loads[s][rate];
+      table[rate] = Object.fromEntries(kPoints.map(([k]) => [k, median(all.map((l) => l[k]))]));
+      // From the .wasm's end each load on its own, then the median.
+      table[rate].fromWasm = Object.fromEntries(kPoints.map(([k]) => [k, median(all.map((l) => l[k] - l.wasm))]));
+      table[rate].main = median(all.map((l) => l.mainEnd - l.mainStart));
+    }
+    console.log(`start-up of ${site}, medians of ${runs} loads (ms)`);
+    console.log(`${''.padEnd(32)}${rates.map((r) => `${r}x: from nav  from .wasm`.padStart(26)).join('')}`);
+    for (const [k, name] of kPoints)
+      console.log(name.padEnd(32) + rates.map((r) => `${ms(table[r][k])}  ${ms(table[r].fromWasm[k])}`.padStart(26)).join(''));
+    console.log('main() itself'.padEnd(32) + rates.map((r) => `${ms(table[r].main)}`.padStart(26)).join(''));
   }
-  console.log(`start-up of ${site}, medians of ${runs} loads (ms)`);
-  console.log(`${''.padEnd(32)}${rates.map((r) => `${r}x: from nav  from .wasm`.padStart(26)).join('')}`);
-  for (const [k, name] of kPoints)
-    console.log(name.padEnd(32) + rates.map((r) => `${ms(table[r][k])}  ${ms(table[r].fromWasm[k])}`.padStart(26)).join(''));
-  console.log('main() itself'.padEnd(32) + rates.map((r) => `${ms(table[r].main)}`.padStart(26)).join(''));
 } finally {
   await browser.close();
-  await server.close();
+  await Promise.all(servers.map((server) => server.close()));
   rmSync(profile, {recursive: true, force: true});
 }
