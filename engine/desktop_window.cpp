@@ -163,6 +163,11 @@ bool DesktopWindow::open() {
         size = defaultWindowSize(Size(static_cast<float>(usable.w), static_cast<float>(usable.h)), design);
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+    // The page's renderer is WebGL's: a window made without it is made again for the renderer, and the
+    // canvas reallocated twice more on the way.
+    flags |= SDL_WINDOW_OPENGL;
+#endif
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                static_cast<int>(size.x), static_cast<int>(size.y), flags);

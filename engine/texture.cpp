@@ -151,10 +151,16 @@ int TextureCache::densityFor(const std::string& file) {
 }
 
 void TextureCache::prefetch(const std::vector<std::string>& files) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // No threads to decode on: each image is decoded when first drawn anyway, and finding its files now
+    // would only hold up the logo's first frame.
+    (void)files;
+#else
     if (!loader_) return;
     for (const std::string& file : files)
         if (!file.empty() && textures_.count(file) == 0)
             loader_->prefetch(file, set_ > 1 ? densityFor(file) : 1);
+#endif
 }
 
 void TextureCache::prepare(const std::vector<std::string>& files) {

@@ -109,6 +109,10 @@
       // At the size the game will give it, so its buffers are made once, now.
       [canvas.width, canvas.height] = canvasPixels();
       context.gl = canvas.getContext('webgl', {alpha: false, depth: true, stencil: false, antialias: false});
+      // The extensions the game's GL layer turns on as main starts (all but the debugging ones): turning
+      // each on costs the first time only, and here it falls before the game's code is in.
+      for (const ext of (context.gl && context.gl.getSupportedExtensions()) || [])
+        if (!ext.includes('lose_context') && !ext.includes('debug')) context.gl.getExtension(ext);
     } catch (e) {
       context.gl = null;
     }
@@ -354,43 +358,38 @@
     return Promise.race([copy, late]).finally(() => clearTimeout(timer));
   }
 
-  // The database into the folder, before main: entries by path, so folders come before what they hold.
-  function loadFromDb(db) {
+  // The database's entries, read as the page starts (the folder they go to comes with the game's code).
+  function readDb(db) {
     return new Promise((resolve, reject) => {
       const tx = db.transaction(kDb.store, 'readonly');
-      const entries = [];
-      tx.objectStore(kDb.store).openCursor().onsuccess = (e) => {
-        const cursor = e.target.result;
-        if (!cursor) return;
-        entries.push([cursor.primaryKey, cursor.value]);
-        cursor.continue();
-      };
+      const store = tx.objectStore(kDb.store);
+      // Two requests, not one round trip per entry: both come in key order.
+      const keys = store.getAllKeys();
+      const values = store.getAll();
       tx.onabort = () => reject(tx.error || new Error('reading was aborted'));
-      tx.oncomplete = () => {
-        try {
-          for (const [path, entry] of entries) {
-            const under = typeof path === 'string' && path.startsWith(kSaveDir + '/');
-            if (!under || !entry || typeof entry.mode !== 'number' || !(entry.timestamp instanceof Date)) {
-              gameLog('web: skipping an unreadable saved entry ' + JSON.stringify(String(path)));
-              continue;
-            }
-            if (FS.isDir(entry.mode)) {
-              FS.mkdirTree(path, entry.mode);
-            } else if (FS.isFile(entry.mode) && entry.contents instanceof Uint8Array) {
-              FS.writeFile(path, entry.contents, {canOwn: true});
-              FS.chmod(path, entry.mode);
-            } else {
-              gameLog('web: skipping an unreadable saved entry ' + JSON.stringify(path));
-              continue;
-            }
-            FS.utime(path, entry.timestamp.getTime(), entry.timestamp.getTime());
-          }
-          resolve();
-        } catch (err) {
-          reject(err);
-        }
-      };
+      tx.oncomplete = () => resolve(keys.result.map((key, i) => [key, values.result[i]]));
     });
+  }
+
+  // Those entries into the folder, before main: by path, so folders come before what they hold.
+  function writeEntries(entries) {
+    for (const [path, entry] of entries) {
+      const under = typeof path === 'string' && path.startsWith(kSaveDir + '/');
+      if (!under || !entry || typeof entry.mode !== 'number' || !(entry.timestamp instanceof Date)) {
+        gameLog('web: skipping an unreadable saved entry ' + JSON.stringify(String(path)));
+        continue;
+      }
+      if (FS.isDir(entry.mode)) {
+        FS.mkdirTree(path, entry.mode);
+      } else if (FS.isFile(entry.mode) && entry.contents instanceof Uint8Array) {
+        FS.writeFile(path, entry.contents, {canOwn: true});
+        FS.chmod(path, entry.mode);
+      } else {
+        gameLog('web: skipping an unreadable saved entry ' + JSON.stringify(path));
+        continue;
+      }
+      FS.utime(path, entry.timestamp.getTime(), entry.timestamp.getTime());
+    }
   }
 
   function syncSaves() {
@@ -423,49 +422,71 @@
     if (saves.usable && saves.owner && typeof FS !== 'undefined') copySaves(saves.full).catch(() => {});
   }
 
+  // The saves are read from the page's start, beside the .wasm's download: opening IndexedDB takes a
+  // while, which the game's code need not wait for. Resolves to the entries, or to why there are none.
+  function readSaves() {
+    return new Promise((settle) => {
+      let done = false;
+      let blockedTimer = 0;
+      const loaded = (result) => {
+        if (done) return;
+        done = true;
+        saves.whenBlocked = null;
+        clearTimeout(blockedTimer);
+        clearTimeout(loadTimer);
+        performance.mark('hoopstreak-saves-loaded');
+        if (result.error) {
+          saves.usable = false;  // play from memory; never overwrite what IndexedDB may still hold
+          saves.gaveUp = true;
+        }
+        settle(result);
+      };
+      const loadTimer = setTimeout(() => loaded({error: new Error('no answer in ' + kLoadTimeoutMs / 1000 + ' s')}),
+                                   kLoadTimeoutMs);
+      // Held up by another tab: the note says so; if that tab never lets go, the game starts from memory.
+      saves.whenBlocked = () => {
+        saves.whenBlocked = null;
+        blockedTimer = setTimeout(() => loaded({error: new Error('another tab kept the database for ' +
+                                                                 kBlockedWaitMs / 1000 + ' s')}), kBlockedWaitMs);
+      };
+      try {
+        if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
+        openDb().then((db) => {
+          if (!done) return readDb(db);
+          forgetDb(db);  // opened after the game started without it: this tab neither reads nor writes it
+        }).then((entries) => loaded({entries}), (error) => {
+          if (done) {
+            gameLog('web: the other tab let the saves\' database go; this tab plays on from memory (reloading ' +
+                    'the page loads the progress)');
+          }
+          loaded({error});
+        });
+      } catch (error) {
+        loaded({error});
+      }
+    });
+  }
+
+  // Before main: the folder, and what was read into it; main waits for the reading.
   function mountSaves() {
     FS.mkdir(kSaveDir);
-    let done = false;
-    let blockedTimer = 0;
-    const loaded = (err) => {
-      if (done) return;
-      done = true;
-      saves.whenBlocked = null;
-      clearTimeout(blockedTimer);
-      clearTimeout(loadTimer);
-      performance.mark('hoopstreak-saves-loaded');
-      if (err) {
-        saves.usable = false;  // play from memory; never overwrite what IndexedDB may still hold
-        saves.gaveUp = true;
+    Module.addRunDependency('hoopstreak-saves');
+    savesRead.then(({entries, error}) => {
+      if (!error) {
+        try {
+          writeEntries(entries);
+        } catch (err) {
+          error = err;
+          saves.usable = false;
+          saves.gaveUp = true;
+        }
+      }
+      if (error) {
         hideNote(kBlockedText);
-        storageTrouble('loading: ' + errorText(err));
+        storageTrouble('loading: ' + errorText(error));
       }
       Module.removeRunDependency('hoopstreak-saves');
-    };
-    Module.addRunDependency('hoopstreak-saves');
-    const loadTimer = setTimeout(() => loaded(new Error('no answer in ' + kLoadTimeoutMs / 1000 + ' s')),
-                                 kLoadTimeoutMs);
-    // Held up by another tab: the note says so; if that tab never lets go, the game starts from memory.
-    saves.whenBlocked = () => {
-      saves.whenBlocked = null;
-      blockedTimer = setTimeout(() => loaded(new Error('another tab kept the database for ' +
-                                                       kBlockedWaitMs / 1000 + ' s')), kBlockedWaitMs);
-    };
-    try {
-      if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
-      openDb().then((db) => {
-        if (!done) return loadFromDb(db);
-        forgetDb(db);  // opened after the game started without it: this tab neither reads nor writes it
-      }).then(() => loaded(), (err) => {
-        if (done) {
-          gameLog('web: the other tab let the saves\' database go; this tab plays on from memory (reloading ' +
-                  'the page loads the progress)');
-        }
-        loaded(err);
-      });
-    } catch (e) {
-      loaded(e);
-    }
+    });
   }
 
   // How the saves stand, for tests and curious players; and a copy now, for tests.
@@ -530,9 +551,9 @@
     });
   }
 
-  function claimSaves() {
-    if (!navigator.locks) return;
-    Module.addRunDependency('hoopstreak-lock');
+  // Asked for as the page starts; resolves once this tab knows whether it owns the saves.
+  function claimLock() {
+    if (!navigator.locks) return null;
     let steal = false;
     try {
       steal = sessionStorage.getItem(kTakeOverKey) === '1';
@@ -540,14 +561,19 @@
     } catch (e) {
       // no session storage: ask without taking
     }
-    holdLock(steal ? {steal: true} : {ifAvailable: true}).then((owner) => {
+    return holdLock(steal ? {steal: true} : {ifAvailable: true}).then((owner) => {
       if (!owner) {
         saves.owner = false;
         gameLog('web: the game is open in another tab, which keeps the saves');
         elsewhere.hidden = false;
       }
-      Module.removeRunDependency('hoopstreak-lock');
     });
+  }
+  // Before main, which waits for the answer.
+  function claimSaves() {
+    if (!lockClaimed) return;
+    Module.addRunDependency('hoopstreak-lock');
+    lockClaimed.then(() => Module.removeRunDependency('hoopstreak-lock'));
   }
   if (elsewhere) document.getElementById('take-over').addEventListener('click', takeOver);
 
@@ -1396,6 +1422,9 @@
   // The .wasm is asked for now, beside the script that will compile it, not a round trip after it; so is
   // the logo's package, which is all the game waits for once its code is in.
   const wasmResponse = fetch(build.wasm);
+  // The saves too: which tab keeps them, and what they hold, wait for no code of the game's.
+  const lockClaimed = claimLock();
+  const savesRead = readSaves();
   assets.progress.total += build.wasmBytes;
   const earlySet = setFor(...canvasPixels());
   if (!driving) {

@@ -118,6 +118,35 @@ test('the site\'s data cleared during a run: everything is written again and a n
   }
 });
 
+test('the saves are read while the .wasm is still on its way, and the game starts with them', async () => {
+  const browser = await Browser.launch(profile());
+  try {
+    let page = await open(browser);
+    assert.equal(await drive(page, `save-set ${kMarker} int 4`), 'ok\n');
+    await page.waitUntil('hoopstreakStorage().synced > 0 && !hoopstreakStorage().syncing', 60000, 'the marker saved');
+    await page.close();
+
+    // The .wasm held back at the request until the saves have been read: a page that reads them only
+    // once its code is in never gets there.
+    page = await browser.newPage(390, 844, 3, true);
+    const held = [];
+    page.conn.on((method, p) => method === 'Fetch.requestPaused' && held.push(p.requestId));
+    await page.conn.send('Fetch.enable', {patterns: [{urlPattern: '*.wasm', requestStage: 'Request'}]});
+    await page.goto(server.url + '?drive');
+    await page.waitUntil("performance.getEntriesByName('hoopstreak-saves-loaded').length > 0", 30000,
+                         'the saves read with the .wasm held back');
+    assert.equal(held.length, 1, 'the .wasm was asked for once');
+    await page.conn.send('Fetch.continueRequest', {requestId: held[0]});
+    await page.conn.send('Fetch.disable');
+    await page.waitUntil('window.hoopstreakReady === true', 60000, 'the game to start');
+    assert.equal(await drive(page, `save ${kMarker}`), `save ${kMarker}=4\nok\n`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  } finally {
+    await browser.close();
+  }
+});
+
 // A profile on a small tmpfs of its own, filled to its end: Chromium's IndexedDB then fails its writes as
 // on a phone whose storage is full. (Storage.overrideQuotaForOrigin changes nothing this Chromium reports.)
 test('a full disk: the note says so while it lasts, and everything lands once there is room',
