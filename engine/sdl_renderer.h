@@ -59,10 +59,13 @@ class SdlRenderer : public Renderer {
     SDL_Texture* sdlTextureFor(const Texture* texture);
 
     // Puts the textures the cache prepares for screens to come on the device, up to `budgetBytes` of
-    // pixels this frame (at least one band of rows), after the frame is drawn.
+    // pixels this frame (at least one row), after the frame is drawn.
     void uploadPrepared(size_t budgetBytes);
-    // What a frame with room puts on the device ahead of need: a large picture goes up over several.
-    static constexpr size_t kUploadBudgetBytes = size_t{3} << 19;  // 1.5 MB
+    // What a frame puts on the device ahead of need, so a large picture goes up over several frames.
+    // The call's own time says little (a browser copies the pixels and uploads them later, in another
+    // process): measured on the page with the CPU slowed six times, 1.5 MB a frame made late frames and
+    // 512 KB none.
+    static constexpr size_t kUploadBudgetBytes = size_t{512} << 10;
 
     // Offscreen only: a pixel of the last presented frame (origin top left), and the frame as a PNG.
     Color4B readPixel(int x, int y) const;

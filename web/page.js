@@ -123,7 +123,23 @@
     return context.gl;
   }
   // After the loading screen's first frame, which making a context would hold back.
-  if (!driving) requestAnimationFrame(() => setTimeout(makeContext, 0));
+  if (!driving) requestAnimationFrame(() => setTimeout(() => {
+    makeContext();
+    makeAudioContext();
+  }, 0));
+  // The sound's context too: the first one a page makes takes a slow phone some 50 ms, better spent while
+  // the .wasm is on its way than in a frame of the title. SDL takes the one it finds. It stays silent
+  // until a gesture resumes it (gesture() below).
+  function makeAudioContext() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context || !window.Module) return;
+    try {
+      Module.SDL2 = Module.SDL2 || {};
+      if (!Module.SDL2.audioContext) Module.SDL2.audioContext = new Context();
+    } catch (e) {
+      gameLog('web: no sound context yet (' + e.message + ')');
+    }
+  }
   // Before main: the context (made now if the frame above has not come yet); without one the game stays
   // stopped behind the message.
   function takeContext() {
