@@ -152,11 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"AClip", [](UnchangedFrameTest&, Scene& s) { s.clipped = true; }},
         Change{"TheViewport",
                [](UnchangedFrameTest& t, Scene&) {
-                   Viewport v;
-                   v.scale = 0.5f;
-                   v.width = 100;
-                   v.height = 50;
-                   v.offsetX = 50;
+                   Viewport v;  // moved a pixel, the same scale
+                   v.width = 200;
+                   v.height = 100;
+                   v.offsetX = 1;
                    t.renderer_->setViewport(v, Size(200, 100));
                }},
         Change{"ATexturesPixelsReplaced",
