@@ -103,6 +103,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPixels, int h
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
     : renderer_(renderer), surface_(surface), alive_(std::make_shared<int>(0)) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     checker_ = SdlTextureLoader().placeholder("checker");
     Size out = getOutputSize();
     viewport_.width = out.x;
@@ -204,14 +206,17 @@ void SdlRenderer::clearTarget(const Texture* texture, const Vertex* first) {
     const int outW = static_cast<int>(out.x), outH = static_cast<int>(out.y);
     const bool borders = area.x0 > 0 || area.y0 > 0 || area.x1 < outW || area.y1 < outH;
     if (first && coversDesignArea(texture, first)) {
-        // The scene's background hides the design area's colour: only the borders are cleared, so the
-        // target is filled once, not two or three times.
-        if (borders) {
+        // The scene's background hides the design area's colour, so it is not filled. A GPU clears for next
+        // to nothing (a tiled one, llvmpipe too, would otherwise read the old picture back first): one clear
+        // to black. The software renderer writes every pixel it clears: only the borders.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        if (!software_) {
+            SDL_RenderClear(renderer_);
+        } else if (borders) {
             const SDL_Rect r[4] = {{0, 0, outW, area.y0},
                                    {0, area.y1, outW, outH - area.y1},
                                    {0, area.y0, area.x0, area.y1 - area.y0},
                                    {area.x1, area.y0, outW - area.x1, area.y1 - area.y0}};
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             for (const SDL_Rect& b : r)
                 if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
         }

@@ -37,7 +37,7 @@ class SdlRenderer : public Renderer {
     void setViewport(const Viewport& viewport, Size designSize);
 
     // Clears the target black (the letterbox) and the design area to `clear`. When the frame's first draw
-    // is an opaque quad over the whole design area, only the letterbox is cleared.
+    // is an opaque quad over the whole design area, the design area is not filled.
     void beginFrame(Color4B clear) override;
     void drawQuads(const Texture* texture, const Vertex* vertices, int quadCount) override;
     void pushClip(const Rect& designRect) override;
@@ -145,6 +145,7 @@ class SdlRenderer : public Renderer {
 
     Color4B clear_;
     bool clearPending_ = false;
+    bool software_ = false;  // SDL's software renderer, which clears pixel by pixel
     bool skipUnchanged_ = false;
     bool recording_ = false;
     bool lastValid_ = false;  // last_ is what the target shows
