@@ -193,6 +193,8 @@ bool DesktopWindow::open() {
         window_ = nullptr;
         return false;
     }
+    // A still screen (the title, idle) draws nothing after its first frame: the window keeps showing it.
+    renderer_->setSkipUnchanged(true);
     TextureCache::getInstance()->setLoader(&loader_);
     updateFrameSize();
     WindowMapping m = getMapping();
@@ -332,6 +334,11 @@ void DesktopWindow::handleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             handleWindowEvent(e);
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // What the window showed is gone with the device's buffers.
+            if (renderer_) renderer_->redrawNextFrame();
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONUP:
@@ -351,6 +358,19 @@ void DesktopWindow::handleEvent(const SDL_Event& e) {
 }
 
 void DesktopWindow::handleWindowEvent(const SDL_Event& e) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            // The window's contents may be lost or stretched: the next frame draws in full.
+            if (renderer_) renderer_->redrawNextFrame();
+            break;
+        default:
+            break;
+    }
     switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
             closeRequested_ = true;

@@ -16,6 +16,8 @@ struct Vertex {
     Color4B color;
     float u = 0.0f;
     float v = 0.0f;
+
+    bool operator==(const Vertex&) const = default;
 };
 
 // Screen pixels per texel of a textured quad (bottom-left, bottom-right, top-left, top-right), the larger

@@ -103,6 +103,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPixels, int h
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
     : renderer_(renderer), surface_(surface), alive_(std::make_shared<int>(0)) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     checker_ = SdlTextureLoader().placeholder("checker");
     Size out = getOutputSize();
     viewport_.width = out.x;
@@ -143,29 +145,91 @@ int SdlRenderer::pixelY(float designY) const {
     return static_cast<int>(std::lround((design_.y - designY) * viewport_.scale + viewport_.offsetY));
 }
 
+void SdlRenderer::setSkipUnchanged(bool skip) {
+    skipUnchanged_ = skip;
+    lastValid_ = false;
+}
+
 void SdlRenderer::beginFrame(Color4B clear) {
+    skipPresent_ = false;
+    if (!skipUnchanged_) {
+        beginDrawing(clear);
+        return;
+    }
+    // Recorded, not drawn: endFrame draws it unless it is the frame the target shows already.
+    recording_ = true;
+    frame_.clear = clear;
+    frame_.scale = viewport_.scale;
+    frame_.offsetX = viewport_.offsetX;
+    frame_.offsetY = viewport_.offsetY;
+    frame_.design = design_;
+    frame_.output = getOutputSize();
+    frame_.commands.clear();
+    frame_.vertices.clear();
+}
+
+void SdlRenderer::beginDrawing(Color4B clear) {
     stats_ = {};
     pending_.clear();
     pendingTexture_ = nullptr;
     clips_.clear();
 
+    // Nothing draws into the letterbox borders: the design area is the outermost clip.
+    clips_.push_back(Clip{pixelX(0), pixelY(design_.y), pixelX(design_.x), pixelY(0)});
+    clear_ = clear;
+    clearPending_ = true;
+}
+
+bool SdlRenderer::coversDesignArea(const Texture* texture, const Vertex* q) {
+    if (clips_.size() != 1 || clips_.front().empty()) return false;
+    for (int i = 0; i < 4; ++i)
+        if (q[i].color.a != 255) return false;
+    if (q[0].pos.y != q[1].pos.y || q[2].pos.y != q[3].pos.y || q[0].pos.x != q[2].pos.x ||
+        q[1].pos.x != q[3].pos.x)
+        return false;
+    if (std::min(q[0].pos.x, q[1].pos.x) > 0 || std::max(q[0].pos.x, q[1].pos.x) < design_.x ||
+        std::min(q[0].pos.y, q[2].pos.y) > 0 || std::max(q[0].pos.y, q[2].pos.y) < design_.y)
+        return false;
+    if (!texture) return true;
+    // Only pixels that are all opaque; the checker drawn for a texture without its own is not counted on.
+    auto* data = dynamic_cast<const SdlTextureData*>(texture->getBackendData());
+    return data && data->isOpaque() && sdlTextureFor(texture);
+}
+
+void SdlRenderer::clearTarget(const Texture* texture, const Vertex* first) {
+    if (!clearPending_) return;
+    clearPending_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-
-    // Nothing draws into the letterbox borders: the design area is the outermost clip.
-    Clip area{pixelX(0), pixelY(design_.y), pixelX(design_.x), pixelY(0)};
-    clips_.push_back(area);
+    const Clip& area = clips_.front();
     const Size out = getOutputSize();
-    if (area.x0 <= 0 && area.y0 <= 0 && area.x1 >= out.x && area.y1 >= out.y) {
+    const int outW = static_cast<int>(out.x), outH = static_cast<int>(out.y);
+    const bool borders = area.x0 > 0 || area.y0 > 0 || area.x1 < outW || area.y1 < outH;
+    if (first && coversDesignArea(texture, first)) {
+        // The scene's background hides the design area's colour, so it is not filled. A GPU clears for next
+        // to nothing (a tiled one, llvmpipe too, would otherwise read the old picture back first): one clear
+        // to black. The software renderer writes every pixel it clears: only the borders.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        if (!software_) {
+            SDL_RenderClear(renderer_);
+        } else if (borders) {
+            const SDL_Rect r[4] = {{0, 0, outW, area.y0},
+                                   {0, area.y1, outW, outH - area.y1},
+                                   {0, area.y0, area.x0, area.y1 - area.y0},
+                                   {area.x1, area.y0, outW - area.x1, area.y1 - area.y0}};
+            for (const SDL_Rect& b : r)
+                if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
+        }
+    } else if (!borders) {
         // No borders: one clear to the design area's colour instead of a second full-screen fill, which
         // costs a GPU as much again as the clear.
-        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
         SDL_RenderClear(renderer_);
     } else {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_Rect r{area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
-        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
         SDL_RenderFillRect(renderer_, &r);
     }
     applyClip();
@@ -195,6 +259,18 @@ void SdlRenderer::uploadPrepared(size_t budgetBytes) {
 
 void SdlRenderer::drawQuads(const Texture* texture, const Vertex* vertices, int quadCount) {
     if (quadCount <= 0 || !vertices) return;
+    if (!recording_) {
+        drawQuadsNow(texture, vertices, quadCount);
+        return;
+    }
+    frame_.commands.push_back({Command::kQuads, texture, texture ? texture->getSerial() : 0,
+                               static_cast<uint32_t>(frame_.vertices.size()),
+                               static_cast<uint32_t>(quadCount), Rect()});
+    frame_.vertices.insert(frame_.vertices.end(), vertices, vertices + static_cast<size_t>(quadCount) * 4);
+}
+
+void SdlRenderer::drawQuadsNow(const Texture* texture, const Vertex* vertices, int quadCount) {
+    clearTarget(texture, vertices);
     if (!pending_.empty() && texture != pendingTexture_) flush();
     pendingTexture_ = texture;
     stats_.quads += quadCount;
@@ -428,6 +504,21 @@ void SdlRenderer::applyClip() {
 }
 
 void SdlRenderer::pushClip(const Rect& designRect) {
+    if (recording_)
+        frame_.commands.push_back({Command::kPushClip, nullptr, 0, 0, 0, designRect});
+    else
+        pushClipNow(designRect);
+}
+
+void SdlRenderer::popClip() {
+    if (recording_)
+        frame_.commands.push_back({Command::kPopClip, nullptr, 0, 0, 0, Rect()});
+    else
+        popClipNow();
+}
+
+void SdlRenderer::pushClipNow(const Rect& designRect) {
+    clearTarget(nullptr, nullptr);
     flush();
     Clip c{pixelX(designRect.getMinX()), pixelY(designRect.getMaxY()), pixelX(designRect.getMaxX()),
            pixelY(designRect.getMinY())};
@@ -439,17 +530,45 @@ void SdlRenderer::pushClip(const Rect& designRect) {
     if (!c.empty()) applyClip();
 }
 
-void SdlRenderer::popClip() {
+void SdlRenderer::popClipNow() {
+    clearTarget(nullptr, nullptr);
     flush();
     if (clips_.size() > 1) clips_.pop_back();
     if (!clips_.empty() && !clips_.back().empty()) applyClip();
 }
 
 void SdlRenderer::endFrame() {
+    if (recording_) {
+        recording_ = false;
+        if (lastValid_ && frame_ == last_) {
+            // The target shows this frame already; the stats stay those it was drawn with.
+            skipPresent_ = true;
+            return;
+        }
+        std::swap(frame_, last_);
+        lastValid_ = true;
+        beginDrawing(last_.clear);
+        for (const Command& c : last_.commands) {
+            switch (c.kind) {
+                case Command::kQuads:
+                    drawQuadsNow(c.texture, &last_.vertices[c.first], static_cast<int>(c.count));
+                    break;
+                case Command::kPushClip:
+                    pushClipNow(c.clip);
+                    break;
+                case Command::kPopClip:
+                    popClipNow();
+                    break;
+            }
+        }
+    }
+    clearTarget(nullptr, nullptr);
     flush();
+    ++drawnFrames_;
 }
 
 void SdlRenderer::present() {
+    if (skipPresent_) return;
     SDL_RenderPresent(renderer_);
 }
 

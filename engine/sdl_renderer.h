@@ -36,7 +36,8 @@ class SdlRenderer : public Renderer {
     // unit to one pixel over the whole target).
     void setViewport(const Viewport& viewport, Size designSize);
 
-    // Clears the target black (the letterbox) and the design area to `clear`.
+    // Clears the target black (the letterbox) and the design area to `clear`. When the frame's first draw
+    // is an opaque quad over the whole design area, the design area is not filled.
     void beginFrame(Color4B clear) override;
     void drawQuads(const Texture* texture, const Vertex* vertices, int quadCount) override;
     void pushClip(const Rect& designRect) override;
@@ -44,8 +45,19 @@ class SdlRenderer : public Renderer {
     void endFrame() override;
     Stats getStats() const override { return stats_; }
     float getPixelsPerUnit() const override { return viewport_.scale; }
-    // Shows the frame (a window) or finishes drawing it into the surface (offscreen).
+    // Shows the frame (a window) or finishes drawing it into the surface (offscreen). Nothing, when the
+    // frame was the same as the last one shown.
     void present();
+
+    // A frame the same as the last one drawn (the same quads, colours, clips, textures and their pixels,
+    // viewport and output size) draws and presents nothing: the target keeps showing it. On for a window,
+    // off for an offscreen surface. Drawing waits for endFrame then, which the textures drawn must outlive.
+    void setSkipUnchanged(bool skip);
+    // The target's contents are lost (a window exposed, resized or restored, a reset device): the next
+    // frame draws whatever it is.
+    void redrawNextFrame() { lastValid_ = false; }
+    // Frames really drawn since the renderer was made (those skipped as unchanged do not count).
+    uint64_t getDrawnFrames() const { return drawnFrames_; }
 
     // The target's size in pixels (a window's drawable, which is larger than its points on HiDPI screens).
     Size getOutputSize() const;
@@ -73,6 +85,33 @@ class SdlRenderer : public Renderer {
 
   private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
+    // What a frame asks for, kept to compare with the next one.
+    struct Command {
+        enum Kind : uint8_t { kQuads, kPushClip, kPopClip } kind;
+        const Texture* texture;  // never read through: compared, and drawn with in its own frame
+        uint64_t serial;
+        uint32_t first, count;  // quads: vertices from `first`, `count` quads
+        Rect clip;
+        bool operator==(const Command&) const = default;
+    };
+    struct FrameRecord {
+        Color4B clear;
+        float scale, offsetX, offsetY;
+        Size design, output;
+        std::vector<Command> commands;
+        std::vector<Vertex> vertices;
+        bool operator==(const FrameRecord&) const = default;
+    };
+    // Drawing as it is asked for; a recorded frame is played through these at its end.
+    void beginDrawing(Color4B clear);
+    void drawQuadsNow(const Texture* texture, const Vertex* vertices, int quadCount);
+    void pushClipNow(const Rect& designRect);
+    void popClipNow();
+    // The clear beginDrawing put off until the first draw shows whether it needs one: `first` is the first
+    // quad drawn (null for anything else).
+    void clearTarget(const Texture* texture, const Vertex* first);
+    // An opaque quad over the whole design area, drawn under no clip but it.
+    bool coversDesignArea(const Texture* texture, const Vertex* quad);
     void flush();
     // Puts the edges of an upright quad (screen pixels) on pixel boundaries; others stay as they are.
     static void snapUpright(SDL_Vertex* quad);
@@ -112,6 +151,16 @@ class SdlRenderer : public Renderer {
     const Texture* pendingTexture_ = nullptr;
     bool geometryFailed_ = false;  // logged once
     Stats stats_;
+
+    Color4B clear_;
+    bool clearPending_ = false;
+    bool software_ = false;  // SDL's software renderer, which clears pixel by pixel
+    bool skipUnchanged_ = false;
+    bool recording_ = false;
+    bool lastValid_ = false;  // last_ is what the target shows
+    bool skipPresent_ = false;
+    FrameRecord frame_, last_;  // this frame's and the last one drawn; swapped, so their buffers are reused
+    uint64_t drawnFrames_ = 0;
 };
 
 }  // namespace engine

@@ -17,6 +17,11 @@ namespace {
 
 size_t g_liveBytes = 0;
 size_t g_peakBytes = 0;
+uint64_t g_lastSerial = 0;
+
+uint64_t nextSerial() {
+    return ++g_lastSerial;
+}
 
 namespace fs = std::filesystem;
 
@@ -38,7 +43,8 @@ Texture::Texture(std::string name, int widthPixels, int heightPixels, bool place
       height_(heightPixels),
       content_(static_cast<float>(widthPixels), static_cast<float>(heightPixels)),
       stored_(Vec2(), content_),
-      placeholder_(placeholder) {}
+      placeholder_(placeholder),
+      serial_(nextSerial()) {}
 
 Texture::~Texture() {
     g_liveBytes -= bytes();
@@ -51,6 +57,7 @@ size_t Texture::bytes() const {
 void Texture::setBackendData(std::unique_ptr<TextureBackendData> data) {
     g_liveBytes -= bytes();
     backend_ = std::move(data);
+    serial_ = nextSerial();
     g_liveBytes += bytes();
     g_peakBytes = std::max(g_peakBytes, g_liveBytes);
 }
@@ -59,6 +66,7 @@ void Texture::setLayout(Size contentSize, const Rect& stored, Color4B border) {
     content_ = contentSize;
     stored_ = stored;
     border_ = border;
+    serial_ = nextSerial();
 }
 
 void Texture::dropPixels(int density) {
@@ -69,6 +77,7 @@ void Texture::dropPixels(int density) {
     stored_ = Rect(Vec2(), content_);
     border_ = Color4B(0, 0, 0, 0);
     pending_ = true;
+    serial_ = nextSerial();
 }
 
 void Texture::takePixelsOf(Texture& other) {
@@ -80,6 +89,8 @@ void Texture::takePixelsOf(Texture& other) {
     border_ = other.border_;
     placeholder_ = other.placeholder_;
     pending_ = other.pending_;
+    serial_ = nextSerial();
+    other.serial_ = nextSerial();
     g_liveBytes += bytes();
     g_peakBytes = std::max(g_peakBytes, g_liveBytes);
 }

@@ -64,6 +64,9 @@ class Texture : public Ref {
     void setLayout(Size contentSize, const Rect& stored, Color4B border = Color4B(0, 0, 0, 0));
     // Gives the pixels back, pending again at `density` (decoded anew when next drawn).
     void dropPixels(int density);
+    // A number no other texture in this process has had, and that this one changes whenever its pixels or
+    // layout do: a renderer that drew the same texture and serial before knows it shows the same.
+    uint64_t getSerial() const { return serial_; }
     // The frame it was last drawn in (TextureCache's count).
     uint64_t getLastDrawn() const { return lastDrawn_; }
     void setLastDrawn(uint64_t frame) { lastDrawn_ = frame; }
@@ -87,6 +90,7 @@ class Texture : public Ref {
     Color4B border_{0, 0, 0, 0};
     bool placeholder_;
     bool pending_ = false;
+    uint64_t serial_;
     uint64_t lastDrawn_ = 0;
     std::unique_ptr<TextureBackendData> backend_;
 };

@@ -1,8 +1,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/application.h"
 #include "engine/desktop_window.h"
+#include "engine/node.h"
 #include "engine/sdl_renderer.h"
 #include "engine/touch.h"
 #include "engine_fixture.h"
@@ -323,6 +326,46 @@ TEST_F(DesktopWindowTest, MinimisingSendsTheAppToTheBackgroundOnceAndRestoringBr
     frame();
     EXPECT_FALSE(window_->isInBackground());
     EXPECT_EQ(app_.journal, (std::vector<std::string>{"background", "foreground"}));
+}
+
+TEST_F(DesktopWindowTest, AStillSceneDrawsOnceUntilSomethingMovesOrTheWindowLosesItsPicture) {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    scene->addChild(ColorLayer::create(Color4B(20, 24, 48, 255)).get());
+    RefPtr<ColorLayer> box = ColorLayer::create(Color4B(250, 210, 40, 255), 100, 100);
+    scene->addChild(box.get());
+    const SdlRenderer* r = window_->getRenderer();
+    frame();
+    const uint64_t first = r->getDrawnFrames();
+    const Renderer::Stats stats = r->getStats();
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_EQ(r->getDrawnFrames(), first);
+    EXPECT_EQ(r->getStats().quads, stats.quads);  // what the frame asked for, drawn or not
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a moved node", [&] { box->setPosition(10, 0); }},
+        {"exposed", [&] { windowEvent(SDL_WINDOWEVENT_EXPOSED); }},
+        {"restored", [&] { windowEvent(SDL_WINDOWEVENT_RESTORED); }},
+        {"a reset device",
+         [&] {
+             SDL_Event e{};
+             e.type = SDL_RENDER_DEVICE_RESET;
+             SDL_PushEvent(&e);
+         }},
+        {"resized", [&] { SDL_SetWindowSize(window_->getSdlWindow(), 300, 600); }},
+    };
+    for (const Step& step : steps) {
+        const uint64_t before = r->getDrawnFrames();
+        step.change();
+        frame();
+        EXPECT_EQ(r->getDrawnFrames(), before + 1) << step.name;
+        frame();
+        EXPECT_EQ(r->getDrawnFrames(), before + 1) << step.name << ", then still";
+    }
 }
 
 TEST_F(DesktopWindowTest, KeysReachTheAppAndF11TogglesFullscreen) {
