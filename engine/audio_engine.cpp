@@ -72,7 +72,7 @@ AudioEngine* AudioEngine::getInstance() {
 AudioEngine::AudioEngine() : backend_(makeNullAudioBackend()) {}
 AudioEngine::~AudioEngine() = default;
 
-bool AudioEngine::init(bool openDevice) {
+bool AudioEngine::init(bool openDevice, bool inSteps) {
     if (!openDevice) {
         useBackend(makeNullAudioBackend(), false);
         return false;
@@ -85,17 +85,24 @@ bool AudioEngine::init(bool openDevice) {
         log("audio: no sound device (%s); continuing without sound", error.c_str());
         return false;
     }
-    useBackend(std::move(device), true);
+    useBackend(std::move(device), true, inSteps);
     return true;
 }
 
-void AudioEngine::useBackend(std::unique_ptr<AudioBackend> backend, bool device) {
+void AudioEngine::useBackend(std::unique_ptr<AudioBackend> backend, bool device, bool inSteps) {
     backend_ = std::move(backend);
     hasDevice_ = device;
     channelEffect_.clear();
+    carrying_.reset();
     // The new backend takes over what the old one had.
     backend_->setMusicVolume(musicVolume_);
     backend_->setEffectsVolume(effectsVolume_);
+    if (inSteps) {
+        carrying_ = CarryOver{{preloadedMusic_.begin(), preloadedMusic_.end()},
+                              {preloadedEffects_.begin(), preloadedEffects_.end()},
+                              musicPlaying_};
+        return;
+    }
     for (const std::string& path : preloadedMusic_)
         backend_->preloadMusic(path);
     for (const std::string& path : preloadedEffects_)
@@ -109,7 +116,34 @@ void AudioEngine::useBackend(std::unique_ptr<AudioBackend> backend, bool device)
     }
 }
 
+bool AudioEngine::carryOverStep() {
+    if (!carrying_) return false;
+    CarryOver& c = *carrying_;
+    if (!c.music.empty()) {
+        backend_->preloadMusic(c.music.back());
+        c.music.pop_back();
+    } else if (c.play) {
+        c.play = false;
+        refreshMusic();
+        if (musicPlaying_) {
+            if (!backend_->playMusic(currentMusicPath_, musicLoop_))
+                musicPlaying_ = musicPaused_ = false;
+            else if (musicPaused_)
+                backend_->pauseMusic();
+        }
+    } else {
+        constexpr size_t kEffectsAStep = 4;
+        for (size_t i = 0; i < kEffectsAStep && !c.effects.empty(); ++i) {
+            backend_->preloadEffect(c.effects.back());
+            c.effects.pop_back();
+        }
+    }
+    if (c.music.empty() && !c.play && c.effects.empty()) carrying_.reset();
+    return carrying_.has_value();
+}
+
 void AudioEngine::end() {
+    carrying_.reset();
     backend_ = makeNullAudioBackend();
     hasDevice_ = false;
     currentMusic_.clear();
@@ -161,6 +195,7 @@ void AudioEngine::preloadMusic(const std::string& file) {
 
 void AudioEngine::playMusic(const std::string& file, bool loop) {
     record("playMusic(" + quoted(file) + ", loop=" + (loop ? "1" : "0") + ")");
+    if (carrying_) carrying_->play = false;
     std::string path = resolve(file, true);
     missingMusic_ = path.empty() ? file : "";
     missingLoop_ = loop;
@@ -207,6 +242,7 @@ void AudioEngine::filesArrived() {
 }
 
 void AudioEngine::stopMusic() {
+    if (carrying_) carrying_->play = false;
     missingMusic_.clear();
     record("stopMusic()");
     backend_->stopMusic();
@@ -250,6 +286,7 @@ void AudioEngine::unloadEffect(const std::string& file) {
     record("unloadEffect(" + quoted(file) + ")");
     awaitedEffects_.erase(file);
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (carrying_) std::erase(carrying_->effects, path);
     if (preloadedEffects_.erase(path) > 0) backend_->unloadEffect(path);
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,7 +49,12 @@ class AudioEngine {
 
     // Opens the sound device (openDevice) or stays silent for good (headless). Without a device the engine
     // goes on silently and logs that once. What was preloaded or playing carries over. True with a device.
-    bool init(bool openDevice);
+    // With `inSteps`, what carries over does so a piece at a time, one for each carryOverStep.
+    bool init(bool openDevice, bool inSteps = false);
+    // One piece of the carry-over of an init in steps: the next preloaded track, then the track that plays,
+    // then a few preloaded effects. A frame can take one without holding the screen (opening a track takes
+    // a slow phone tens of milliseconds). False once nothing is left to carry.
+    bool carryOverStep();
     // Closes the device and forgets sounds, state and journal: the engine as it was first made.
     void end();
     bool hasDevice() const { return hasDevice_; }
@@ -93,7 +99,7 @@ class AudioEngine {
     AudioEngine();
     ~AudioEngine();
 
-    void useBackend(std::unique_ptr<AudioBackend> backend, bool device);
+    void useBackend(std::unique_ptr<AudioBackend> backend, bool device, bool inSteps = false);
     // The full path of a sound file, or "" (and one log line per file) when there is no such file. With
     // mayWait, a file that may still come with a package is not logged.
     std::string resolve(const std::string& file, bool mayWait = false);
@@ -123,6 +129,12 @@ class AudioEngine {
     std::set<std::string> awaitedEffects_;
     bool filesMayCome_ = false;
     std::vector<std::string> journal_;
+    // What an init in steps has still to hand the new backend.
+    struct CarryOver {
+        std::vector<std::string> music, effects;
+        bool play = false;  // the track playing at init (cleared when the game changes the track since)
+    };
+    std::optional<CarryOver> carrying_;
 };
 
 }  // namespace engine

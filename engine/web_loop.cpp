@@ -27,6 +27,7 @@ struct WebLoop {
     bool hidden = false;
     bool held = false;
     bool soundOpened = false;
+    bool carrying = false;  // the sound device takes over the game's sounds a piece a frame
 };
 
 WebLoop* g_loop = nullptr;  // the page has one game; the browser's callbacks find it here
@@ -51,6 +52,8 @@ void frame(void*) {
     // A display faster than the game's rate: wait for our slot, as the desktop loop sleeps.
     if (now < loop.pacer.nextFrameTime() - interval * kEarlyTolerance) return;
     loop.window.runFrame(static_cast<float>(loop.pacer.beginFrame(now)));
+    // A sound device opened on the title takes what the game has asked of it a piece a frame.
+    if (loop.carrying) loop.carrying = AudioEngine::getInstance()->carryOverStep();
     if (loop.hooks.afterFrame) loop.hooks.afterFrame();
     endIfDone();
 }
@@ -71,16 +74,24 @@ bool runInBrowser(Application& app, WebLoopHooks hooks) {
     return true;
 }
 
-void webOpenSound() {
+namespace {
+
+void openSound(bool inSteps) {
     if (!g_loop || g_loop->soundOpened) return;
     g_loop->soundOpened = true;
     // What the game already started (the title's music) carries over to the device.
-    AudioEngine::getInstance()->init(true);
+    g_loop->carrying = AudioEngine::getInstance()->init(true, inSteps) && inSteps;
+}
+
+}  // namespace
+
+void webOpenSound() {
+    openSound(true);
 }
 
 void webGesture() {
-    // Inside the page's gesture handler, so the browser lets the audio context run.
-    webOpenSound();
+    // Inside the page's gesture handler, so the browser lets the audio context run: at once, all of it.
+    openSound(false);
 }
 
 void webVisibility(bool hidden) {

@@ -97,6 +97,28 @@
     return;
   }
 
+  // --- the canvas's pixels ----------------------------------------------------------------------------
+
+  // The canvas has at most two pixels a CSS pixel. Measured on a phone-sized page (390 x 844 at ratio 3,
+  // software WebGL): at the device's 3, a quarter of the frames of play came late, all waiting on the GPU
+  // (1170 x 2532 pixels drawn each frame); at 2 (780 x 1688), none. The pictures stay at the set the
+  // screen takes (2x here), a little finer than the canvas.
+  const kMaxPixelRatio = 2;
+  function pixelRatio() {
+    return Math.min(kMaxPixelRatio, window.devicePixelRatio || 1);
+  }
+  // SDL sizes the canvas by the ratio the game's code asks the page for: the same capped one. The import
+  // is found by its function's name (the build shortens the imports' own names).
+  function capPixelRatio(imports) {
+    for (const module of Object.values(imports))
+      for (const [name, f] of Object.entries(module))
+        if (typeof f === 'function' && f.name === '_emscripten_get_device_pixel_ratio') {
+          module[name] = pixelRatio;
+          return;
+        }
+    gameLog('web: the game asks no pixel ratio of the page; its canvas takes the device\'s');
+  }
+
   // The game's own WebGL context, made by the page: it is the check that the browser has WebGL, and its
   // cost (a context is slow to make, most of all the first) falls while the .wasm is still on the way,
   // not after it. The attributes are those the game's SDL asks for; the game takes this context as its
@@ -636,7 +658,7 @@
 
   function canvasPixels() {
     const r = canvas.getBoundingClientRect();
-    const dpr = window.devicePixelRatio || 1;
+    const dpr = pixelRatio();
     return [Math.round(r.width * dpr), Math.round(r.height * dpr)];
   }
   const setOrFirst = (set) => (build.sets[set] ? set : Number(Object.keys(build.sets)[0]));
@@ -813,7 +835,7 @@
       }
       return true;
     }
-    const kBandBytes = 1 << 20;
+    const kBandBytes = 256 << 10;
     onmessage = async (e) => {
       const {path, bytes} = e.data;
       try {
@@ -842,6 +864,23 @@
         postMessage({path, failed: String(err && err.message || err)});
       }
     };`;
+  // What the decodes hand the game is copied in when the page's main thread is idle, a piece at a time
+  // (a band of rows, a stretch of samples), in the order it came: not between two frames that are due.
+  const idleWork = [];
+  const whenIdle = (task) => {
+    idleWork.push(task);
+    if (idleWork.length === 1) askForIdle();
+  };
+  function askForIdle() {
+    if (window.requestIdleCallback) requestIdleCallback(runIdle, {timeout: 1000});
+    else setTimeout(() => runIdle({timeRemaining: () => 4, didTimeout: false}), 20);
+  }
+  function runIdle(deadline) {
+    // One piece at least, so a page that is never idle still gets there.
+    do idleWork.shift()();
+    while (idleWork.length && deadline.timeRemaining() > 3);
+    if (idleWork.length) askForIdle();
+  }
   let decoder = null;
   const decodes = new Map();  // path: where its rows go in the game's memory (0: not wanted)
   const widths = new Map();   // path: the part's width in pixels
@@ -852,7 +891,7 @@
     try {
       const url = URL.createObjectURL(new Blob([kDecoderSource], {type: 'text/javascript'}));
       const worker = new Worker(url);
-      worker.onmessage = (e) => tookRows(e.data);
+      worker.onmessage = (e) => whenIdle(() => tookRows(e.data));
       worker.onerror = (e) => {
         gameLog('web: the picture decoder stopped (' + (e.message || 'an error') + '); the game decodes them');
         e.preventDefault();
@@ -902,6 +941,7 @@
   // The sound effects likewise: the browser decodes them off the main thread, at the mixer's rate, and the
   // game takes their samples as they are (float stereo at 44.1 kHz).
   const kMixerRate = 44100;
+  let soundDecoder = null;  // one context decodes them all
   function decodeSound(path) {
     if (typeof OfflineAudioContext === 'undefined') return false;
     let bytes;
@@ -910,28 +950,34 @@
     } catch (e) {
       return false;
     }
-    let context;
     try {
-      context = new OfflineAudioContext(2, 1, kMixerRate);
+      soundDecoder = soundDecoder || new OfflineAudioContext(2, 1, kMixerRate);
     } catch (e) {
       return false;
     }
     const end = (ok) => Module.ccall('hoopstreak_sound_end', null, ['string', 'number'], [path, ok]);
-    context.decodeAudioData(bytes.buffer).then((sound) => {
+    soundDecoder.decodeAudioData(bytes.buffer).then((sound) => whenIdle(() => {
       if (failed) return;
       const frames = sound.length;
       const at = Module.ccall('hoopstreak_sound_begin', 'number', ['string', 'number'], [path, frames]);
       if (!at) return end(0);
       const left = sound.getChannelData(0);
       const right = sound.numberOfChannels > 1 ? sound.getChannelData(1) : left;
-      const stereo = new Float32Array(frames * 2);
-      for (let i = 0; i < frames; ++i) {
-        stereo[2 * i] = left[i];
-        stereo[2 * i + 1] = right[i];
-      }
-      Module.hoopstreakPutRows(at, new Uint8Array(stereo.buffer));
-      end(1);
-    }, (e) => {
+      // Interleaved a stretch at a time (a second of sound is 88,200 samples).
+      const kStretch = 32768;
+      for (let from = 0; from < frames; from += kStretch)
+        whenIdle(() => {
+          if (failed) return;
+          const n = Math.min(kStretch, frames - from);
+          const stereo = new Float32Array(n * 2);
+          for (let i = 0; i < n; ++i) {
+            stereo[2 * i] = left[from + i];
+            stereo[2 * i + 1] = right[from + i];
+          }
+          Module.hoopstreakPutRows(at + from * 8, new Uint8Array(stereo.buffer));
+        });
+      whenIdle(() => failed || end(1));
+    }), (e) => {
       gameLog('web: the browser could not decode ' + path + ' (' + describe(e) + '); the game does');
       if (!failed) end(0);
     });
@@ -953,6 +999,7 @@
     locateFile: (path) => (path.endsWith('.wasm') ? build.wasm : path),
     // The .wasm compiled as it streams in, its bytes counted for the loading screen.
     instantiateWasm(imports, receive) {
+      capPixelRatio(imports);
       WebAssembly.instantiateStreaming(wasmResponse.then(counted), imports)
         .then((r) => receive(r.instance))
         .catch((e) => fatal('The game could not be loaded (' + e.message + '). Check the connection and reload the page.'));
