@@ -867,19 +867,25 @@
   // What the decodes hand the game is copied in when the page's main thread is idle, a piece at a time
   // (a band of rows, a stretch of samples), in the order it came: not between two frames that are due.
   const idleWork = [];
+  let idleAsked = false;
   const whenIdle = (task) => {
     idleWork.push(task);
-    if (idleWork.length === 1) askForIdle();
+    askForIdle();
   };
   function askForIdle() {
+    if (idleAsked || !idleWork.length) return;
+    idleAsked = true;
     if (window.requestIdleCallback) requestIdleCallback(runIdle, {timeout: 1000});
-    else setTimeout(() => runIdle({timeRemaining: () => 4, didTimeout: false}), 20);
+    else setTimeout(() => runIdle({timeRemaining: () => 4}), 20);
   }
   function runIdle(deadline) {
+    idleAsked = false;
     // One piece at least, so a page that is never idle still gets there.
-    do idleWork.shift()();
-    while (idleWork.length && deadline.timeRemaining() > 3);
-    if (idleWork.length) askForIdle();
+    while (idleWork.length) {
+      idleWork.shift()();
+      if (deadline.timeRemaining() <= 3) break;
+    }
+    askForIdle();
   }
   let decoder = null;
   const decodes = new Map();  // path: where its rows go in the game's memory (0: not wanted)

@@ -215,8 +215,10 @@ test('the page plays with touches, mouse and Space, and a second browser keeps t
   try {
     const phone = {w: 390, h: 844, scale: 3, mobile: true};
     const page = await openGame(browser, phone, true);
-    // Nothing may make sound before a gesture: no audio context exists yet.
-    assert.equal(await page.eval('!!(Module.SDL2 && Module.SDL2.audioContext)'), false);
+    // Nothing may make sound before a gesture: the page's audio context (made early, so that opening the
+    // sound costs no frame) waits, suspended.
+    assert.notEqual(await page.eval('Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state'),
+                    'running');
     const touch = (p) => page.tap(p.x, p.y);
     let soundChecked = false;
     best = await playRealRun(page, phone, 'phone', async (p) => {
