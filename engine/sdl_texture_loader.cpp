@@ -510,6 +510,9 @@ void SdlTextureLoader::prefetch(const std::string& file, int density) {
             pageDecodesOn_ = true;
             return;
         }
+#ifndef __EMSCRIPTEN_PTHREADS__
+        return;  // no worker would take it: decoded when it is needed
+#endif
     }
 #endif
     if (!prefetched_) {

@@ -256,7 +256,9 @@ class TextureCache {
 
 template <class Upload>
 void TextureCache::preparePending(Upload&& uploadOne) {
-    // One pass over the queue: a file whose decode is not in yet keeps its place for a later frame.
+    // One pass over the queue: a file whose decode is not in yet keeps its place for a later frame. One
+    // that nothing decodes in the background is decoded here, one a frame.
+    bool decodedHere = false;
     for (size_t i = 0; i < preparing_.size();) {
         auto it = textures_.find(preparing_[i]);
         Texture* t = it == textures_.end() ? nullptr : it->second.texture.get();
@@ -265,11 +267,15 @@ void TextureCache::preparePending(Upload&& uploadOne) {
             continue;
         }
         if (t->isPending()) {
-            if (!loader_ ||
-                loader_->decodeState(t->getName(), it->second.density) != TextureLoader::Decode::Done) {
+            const TextureLoader::Decode state = loader_
+                                                    ? loader_->decodeState(t->getName(), it->second.density)
+                                                    : TextureLoader::Decode::None;
+            if (state == TextureLoader::Decode::Running ||
+                (state == TextureLoader::Decode::None && decodedHere)) {
                 ++i;
                 continue;
             }
+            decodedHere = decodedHere || state == TextureLoader::Decode::None;
             ensurePixels(t);
             t->setLastDrawn(frame_);  // counts as shown: makeRoom does not give it straight back
         }

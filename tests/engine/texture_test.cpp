@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/headless_host.h"
 #include "engine/sdl_renderer.h"
@@ -235,6 +239,47 @@ TEST_F(TextureTest, PixelsAreDecodedWhenFirstDrawn) {
         }
         cache()->removeAllTextures();
     }
+}
+
+// Pictures prepared for a screen to come: made now (a missing file is left to its screen to report), kept
+// through scene changes, and handed to the renderer in order once decoded, as many a frame as its budget
+// takes; one whose upload the budget cut short comes again next frame.
+TEST_F(TextureTest, PreparedPicturesAreKeptAndHandedOverInOrderWithinTheBudget) {
+    for (const char* f : {"a.png", "b.png", "c.png"})
+        writePng(f, 8, 8, Color4B(0, 200, 0, 255));
+    clearLogs();
+    cache()->prepare({"a.png", "missing.png", "b.png", "c.png"});
+    EXPECT_NE(cache()->getTextureForKey("a.png"), nullptr);
+    EXPECT_EQ(cache()->getTextureForKey("missing.png"), nullptr);
+    EXPECT_EQ(countLog("missing.png"), 0);
+    cache()->removeUnusedTextures();
+    ASSERT_NE(cache()->getTextureForKey("c.png"), nullptr) << "kept through a scene change";
+    EXPECT_EQ(cache()->preparing(), 3u);
+
+    std::vector<std::string> handed;
+    bool cutShort = false;
+    // A budget of one picture a frame, and the first upload of b cut short once.
+    auto frame = [&] {
+        cache()->preparePending([&](Texture* t) {
+            EXPECT_FALSE(t->isPending()) << t->getName() << " handed over before its decode";
+            handed.push_back(t->getName());
+            if (t->getName() == "b.png" && !cutShort) {
+                cutShort = true;
+                return TextureCache::Uploaded::Part;
+            }
+            return TextureCache::Uploaded::WholeAndFull;
+        });
+    };
+    // The decodes run on workers: frames go by until each is in.
+    for (int i = 0; i < 2000 && cache()->preparing() > 0; ++i) {
+        const size_t before = handed.size();
+        frame();
+        EXPECT_LE(handed.size(), before + 1) << "more than the budget in one frame";
+        if (handed.size() == before) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(handed, (std::vector<std::string>{"a.png", "b.png", "b.png", "c.png"}));
+    EXPECT_EQ(cache()->preparing(), 0u);
+    EXPECT_EQ(countLog("pictures are ready ahead"), 1);
 }
 
 // --- densities -------------------------------------------------------------------------------------
