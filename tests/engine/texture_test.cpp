@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -242,9 +243,9 @@ TEST_F(TextureTest, PixelsAreDecodedWhenFirstDrawn) {
 }
 
 // Pictures prepared for a screen to come: made now (a missing file is left to its screen to report), kept
-// through scene changes, and handed to the renderer in order once decoded, as many a frame as its budget
-// takes; one whose upload the budget cut short comes again next frame.
-TEST_F(TextureTest, PreparedPicturesAreKeptAndHandedOverInOrderWithinTheBudget) {
+// through scene changes, and handed to the renderer once decoded, as many a frame as its budget takes; one
+// whose upload the budget cut short comes again first the next frame.
+TEST_F(TextureTest, PreparedPicturesAreKeptAndHandedOverWithinTheBudget) {
     for (const char* f : {"a.png", "b.png", "c.png"})
         writePng(f, 8, 8, Color4B(0, 200, 0, 255));
     clearLogs();
@@ -277,7 +278,15 @@ TEST_F(TextureTest, PreparedPicturesAreKeptAndHandedOverInOrderWithinTheBudget) 
         EXPECT_LE(handed.size(), before + 1) << "more than the budget in one frame";
         if (handed.size() == before) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(handed, (std::vector<std::string>{"a.png", "b.png", "b.png", "c.png"}));
+    // Each once, b twice in a row (its rest first in the next frame); the workers' decodes may finish in
+    // any order, and a picture still decoding lets those behind it go first.
+    ASSERT_EQ(handed.size(), 4u);
+    const auto firstB = std::find(handed.begin(), handed.end(), "b.png");
+    ASSERT_NE(firstB, handed.end());
+    EXPECT_EQ(*std::next(firstB), "b.png");
+    std::vector<std::string> sorted = handed;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{"a.png", "b.png", "b.png", "c.png"}));
     EXPECT_EQ(cache()->preparing(), 0u);
     EXPECT_EQ(countLog("pictures are ready ahead"), 1);
 }
