@@ -107,13 +107,16 @@ void AudioEngine::useBackend(std::unique_ptr<AudioBackend> backend, bool device,
         backend_->preloadMusic(path);
     for (const std::string& path : preloadedEffects_)
         backend_->preloadEffect(path);
+    resumeCurrentMusicOnBackend();
+}
+
+void AudioEngine::resumeCurrentMusicOnBackend() {
     refreshMusic();
-    if (musicPlaying_) {
-        if (!backend_->playMusic(currentMusicPath_, musicLoop_))
-            musicPlaying_ = musicPaused_ = false;
-        else if (musicPaused_)
-            backend_->pauseMusic();
-    }
+    if (!musicPlaying_) return;
+    if (!backend_->playMusic(currentMusicPath_, musicLoop_))
+        musicPlaying_ = musicPaused_ = false;
+    else if (musicPaused_)
+        backend_->pauseMusic();
 }
 
 bool AudioEngine::carryOverStep() {
@@ -124,13 +127,7 @@ bool AudioEngine::carryOverStep() {
         c.music.pop_back();
     } else if (c.play) {
         c.play = false;
-        refreshMusic();
-        if (musicPlaying_) {
-            if (!backend_->playMusic(currentMusicPath_, musicLoop_))
-                musicPlaying_ = musicPaused_ = false;
-            else if (musicPaused_)
-                backend_->pauseMusic();
-        }
+        resumeCurrentMusicOnBackend();
     } else {
         constexpr size_t kEffectsAStep = 4;
         for (size_t i = 0; i < kEffectsAStep && !c.effects.empty(); ++i) {

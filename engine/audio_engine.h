@@ -106,6 +106,8 @@ class AudioEngine {
     void retryMissingMusic();
     void record(std::string call);
     void refreshMusic();
+    // The track playing (or paused) at its place on a new backend, from its start.
+    void resumeCurrentMusicOnBackend();
 
     std::unique_ptr<AudioBackend> backend_;
     bool hasDevice_ = false;

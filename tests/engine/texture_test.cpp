@@ -311,6 +311,13 @@ class TextureDensityTest : public TextureTest {
         runScene()->addChild(s.get());
         return s;
     }
+    // Draws the running scene: the texture of its first quad, null when nothing showed.
+    const Texture* drawScene(NullRenderer& r) {
+        r.beginFrame(Color4B());
+        director()->drawScene(r);
+        r.endFrame();
+        return r.getQuads().empty() ? nullptr : r.getQuads().front().texture;
+    }
     static constexpr Color4B kScreen{0, 0, 80, 255};
 };
 
@@ -526,12 +533,7 @@ TEST_F(TextureDensityTest, AnEnlargedSpriteDrawsFromADenserCopyWhileItIsEnlarged
     medal->setPosition(320, 568);
     scene->addChild(medal.get());
     NullRenderer r;
-    auto drawn = [&] {
-        r.beginFrame(Color4B());
-        director()->drawScene(r);
-        r.endFrame();
-        return r.getQuads().empty() ? nullptr : r.getQuads().front().texture;
-    };
+    auto drawn = [&] { return drawScene(r); };
     const struct {
         float scale;
         int density;
@@ -571,12 +573,7 @@ TEST_F(TextureDensityTest, ACopyEnlargedAgainSecondsLaterIsTheSameUntilTheBudget
     RefPtr<Sprite> banner = Sprite::create("banner.png");
     scene->addChild(banner.get());
     NullRenderer r;
-    auto drawn = [&] {
-        r.beginFrame(Color4B());
-        director()->drawScene(r);
-        r.endFrame();
-        return r.getQuads().empty() ? nullptr : r.getQuads().front().texture;
-    };
+    auto drawn = [&] { return drawScene(r); };
     banner->setScale(10.0f);
     const Texture* copy = drawn();
     ASSERT_NE(copy, nullptr);
